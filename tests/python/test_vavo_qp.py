@@ -968,6 +968,16 @@ FLAT = [
      ((1, 0, 0, 0, 0, -1, 0, -1, -1, -2, -2, -2, 0, -2, 1, -2, 2, 0), [Fraction(v) for v in "0 4096 1024 8192 9216 9216 -5120 -4096 -5120 -6144 2048 -3072 2048 8192 -3072 4096 5120 -5120".split()])),
     ("qp-ray-far-end-leaves-a-one-sided-constraint-beside-1.1e3-29col.mps",
      ((0, 0, 0, 0, 1, 0, -2, 0, 1, -2, 0, 0, 0, 0, 0, 1, 1, 0, 0, 2, 0, 0, 1, -1, 0, 0, 0, -2, 0), [Fraction(v) for v in "-33554432 8388608 16777216 -16777216 -8388608 58720256 0 33554432 58720256 -58720256 -50331648 -41943040 33554432 -50331648 67108864 -67108864 -25165824 25165824 33554432 -67108864 -41943040 50331648 16777216 33554432 58720256 33554432 -8388608 -33554432 -58720256".split()])),
+    # the same beside Hessian entries of 2.8e13 (maximised), 2.5e9 and 3.2e13 (maximised, without regularisation):
+    # the LP over the recession cone found the ray's vertex only to its own tolerance, halves 1.6e-6 off (0.4999984
+    # for 0.5), Q d 1e7 off zero, and the loop's test refused it (30)
+    ("qp-ray-far-end-leaves-a-one-sided-constraint-beside-2.8e13-25col-max.mps",
+     ((1, 1, -2, 1, 1, 1, -1, 1, 1, -1, -1, 1, 1, 1, -2, 2, 1, -2, 1, -1, 0, -1, 0, 2, -2), [Fraction(v) for v in "-5120 9216 -1024 -6144 8192 5120 -9216 -9216 -9216 1024 -4096 8192 5120 7168 7168 -6144 2048 1024 -7168 -2048 0 3072 9216 3072 -2048".split()])),
+    ("qp-ray-cone-vertex-off-its-halves-beside-2.5e9-30col.mps",
+     ((0, 0, 2, -1, 1, 1, 1, 0, 0, 1, 0, 2, 2, 0, 0, 0, -2, 0, -1, 0, 0, 2, 0, 0, 1, 1, -2, 1, 0, 0),
+      [Fraction(v) for v in "-3 -5 0 6 9 1 -6 7 -7 -8 8 -2 -7 0 2 -7 2 -8 -8 -4 4 7 7 -5 8 7 3 -2 -1 -4".split()])),
+    ("qp-ray-cone-vertex-off-its-halves-beside-3.2e13-9col-max-reg0.mps",
+     ((-1, -2, -2, 1, 2, 1, 1, 1, 2), [Fraction(v) for v in "-5 8 0 -2 -8 6 0 7 7".split()])),
     # maximised, Hessian entries to 4.7e8 over 13 columns, two free columns alike in Q and in the rows whose costs
     # differ by 1.75e7: along their difference the regularised flat step met a block in the ratio test, though
     # that direction, cleaned of its round-off components, keeps every side; the block entered, the QP was
@@ -1132,8 +1142,11 @@ FLAT = [
      {"x": [4, 11, -13, 0, -2], "y": [Fraction(-25, 4), Fraction(1, 4), Fraction(3, 4)], "z": [0, 0, 0, 0, 0]}),
 ]
 
+# files solved only without regularisation (with it the first ends at its time limit)
+UNREGULARISED_ONLY = ("qp-ray-cone-vertex-off-its-halves-beside-3.2e13-9col-max-reg0.mps",)
 # the files also solved without regularisation
-UNREGULARISED = ("qp-flat-ray-free.mps", "qp-ray-blocked-by-row-moving-1-beside-terms-of-5e8-2col.mps",
+UNREGULARISED = ("qp-ray-cone-vertex-off-its-halves-beside-2.5e9-30col.mps", "qp-flat-ray-free.mps",
+                 "qp-ray-blocked-by-row-moving-1-beside-terms-of-5e8-2col.mps",
                  "qp-column-in-box-one-unit-wide-at-2-52.mps", "qp-rank-five-1e6-own-column-block-just-past-the-newton-minimiser-7col-max.mps",
                  "qp-far-minimiser-dependent-equations-outside-the-working-set-6col.mps",
                  "qp-rank-two-1e9-beside-own-column-1e-3-degenerate-7col.mps",
@@ -1207,6 +1220,8 @@ def test_flat_directions_of_stiff_hessians_end_at_their_answer(name, answer, tmp
     path = os.path.join(REPRO, name)
     params = {"vavo.algorithm_enable": "true", "vavo.output_flag": "false", "vavo.time_limit": "60"}
     settings = [{"vavo.use_zr_reader": zr} for zr in ("true", "false")]
+    if name in UNREGULARISED_ONLY:
+        settings = [{**extra, "vavo.qp_regularization_value": "0"} for extra in settings]
     if name in UNREGULARISED:
         settings.append({"vavo.qp_regularization_value": "0"})
     if name in DANTZIG:

@@ -1213,6 +1213,69 @@ void qpInstanceFromModel(const HgModel& model, Instance& instance) {
   }
 }
 
+// The direction of whole numbers nearest to D d, D the least of 1..kLargestDenominator that takes every
+// component within kWholeShare of a whole number; true where it keeps Q r = 0 and meets no finite side
+// of a row or bound, each within the rounding of its own terms: a ray in exact arithmetic but for its fall,
+// which the loop's test judges.
+static bool nearWholeRay(const Instance& instance, const Settings& settings, const std::vector<double>& d, QpVector& r) {
+  constexpr int kLargestDenominator = 64;
+  constexpr double kWholeShare = 1e-3;
+  const int n = instance.variable_count, m = instance.constraint_count;
+  int denominator = 0;
+  for (int t = 1; t <= kLargestDenominator && denominator == 0; t++) {
+    bool near = true;
+    for (int j = 0; j < n && near; j++) near = std::fabs(t * d[j] - std::nearbyint(t * d[j])) <= kWholeShare;
+    if (near) denominator = t;
+  }
+  if (denominator == 0) return false;
+  r.clear_entries();
+  for (int j = 0; j < n; j++) r.values[j] = std::nearbyint(denominator * d[j]);
+  r.rebuild_index();
+  if (r.nonzero_count == 0) return false;
+  constexpr double kEps = std::numeric_limits<double>::epsilon();
+  auto level = [&](const std::vector<HgCDouble>& sum, const std::vector<double>& size, int i) {
+    return std::fabs(static_cast<double>(sum[i])) <= 4 * kEps * kEps * size[i];
+  };
+  const MatrixBase& q = instance.hessian.given;
+  std::vector<HgCDouble> qr(n, HgCDouble(0.0));
+  std::vector<double> q_size(n, 0.0);
+  for (int i = 0; i < r.nonzero_count; i++) {
+    const int j = r.indices[i];
+    if (j >= q.column_count) continue;
+    for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
+      const int row = q.row_indices[k];
+      const double v = row == j ? settings.real_diagonal(j, q.entries[k]) : q.entries[k];
+      qr[row] += HgCDouble(v) * r.values[j];
+      q_size[row] += std::fabs(v * r.values[j]);
+    }
+  }
+  for (int j = 0; j < n; j++)
+    if (!level(qr, q_size, j)) return false;
+  const MatrixBase& a = instance.constraint_matrix.given;
+  std::vector<HgCDouble> ar(m, HgCDouble(0.0));
+  std::vector<double> a_size(m, 0.0);
+  for (int i = 0; i < r.nonzero_count; i++) {
+    const int j = r.indices[i];
+    for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) {
+      ar[a.row_indices[k]] += HgCDouble(a.entries[k]) * r.values[j];
+      a_size[a.row_indices[k]] += std::fabs(a.entries[k] * r.values[j]);
+    }
+  }
+  // and no finite side met along it: bounds by sign, rows level or toward their open side
+  for (int i = 0; i < r.nonzero_count; i++) {
+    const int j = r.indices[i];
+    if ((r.values[j] > 0 && instance.variable_upper[j] < kHgInf) || (r.values[j] < 0 && instance.variable_lower[j] > -kHgInf))
+      return false;
+  }
+  for (int i = 0; i < m; i++) {
+    if (level(ar, a_size, i)) continue;
+    const double change = static_cast<double>(ar[i]);
+    if ((change > 0 && instance.constraint_upper[i] < kHgInf) || (change < 0 && instance.constraint_lower[i] > -kHgInf))
+      return false;
+  }
+  return true;
+}
+
 // Whether the recession cone holds a ray the answer's point hides: its multipliers' test is relative to
 // the gradient's rounding and carries the regularisation's own pull, and far out (Hessian entries of 6e11
 // beside columns at 1e8) or beside a column held at 2.5 both hid a ray leaving an active one-sided
@@ -1326,6 +1389,18 @@ bool coneHoldsRay(Instance& instance, Settings& settings, Statistics& statistics
   QpSolution judged = qp_solution;
   QpModelStatus verdict = QpModelStatus::kUndetermined;
   solveqp_actual(instance, settings, at, statistics, verdict, judged, timer, nullptr, &d);
+  if (verdict == QpModelStatus::kUnbounded) return true;
+  // The LP's vertex is the ray only to the simplex's tolerance: beside Hessian entries of 2.8e13 its
+  // components came 1.6e-6 off halves (0.4999984 for 0.5), Q d was 1e7 off zero and the loop's test
+  // refused it. The vertex lies on the box, one component at 1, so a ray of whole numbers comes as
+  // their multiples of 1/D: the nearest such direction is judged too, where it keeps Q d = 0 and every
+  // side to the rounding of its terms (exactly, for whole numbers).
+  QpVector whole(n);
+  if (!nearWholeRay(instance, settings, found, whole)) return false;
+  at = startFromSolution(instance, qp_solution);
+  judged = qp_solution;
+  verdict = QpModelStatus::kUndetermined;
+  solveqp_actual(instance, settings, at, statistics, verdict, judged, timer, nullptr, &whole);
   return verdict == QpModelStatus::kUnbounded;
 }
 
