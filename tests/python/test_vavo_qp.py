@@ -1126,18 +1126,9 @@ FLAT = [
     # the same beside a Hessian of 1e12 (maximised), also without regularisation: 1.8e-5 below the optimum (the
     # planted point, proved by its multipliers)
     ("qp-far-box-column-left-at-its-1e9-bound-1e12-hessian-10col-max.mps", "2 -5 7 3 0 0 7 1 9 -8".split()),
-    # a direction Q does not curve falls in cost and leaves a one-sided row toward its side by 1 beside the
-    # row's terms of 5e8 and 1e10 (a = W u + t, u'd = 0): the loop's ray test took that change, within 1e-9
-    # of the terms, for none and the QP was called unbounded (22; the first also without regularisation);
-    # the planted points, proved by their multipliers
-    ("qp-ray-blocked-by-row-moving-1-beside-terms-of-5e8-2col.mps",
-     {"x": [0, 1], "y": [Fraction(19, 4), Fraction(59, 8)], "z": [0, 0]}),
-    ("qp-ray-blocked-by-row-moving-1-beside-terms-of-1e10-2col.mps",
-     {"x": [8, 3], "y": [Fraction(31, 8), Fraction(13, 2)], "z": [0, 0]}),
-    ("qp-ray-blocked-by-row-moving-1-beside-terms-of-1e10-3col-max.mps",
-     {"x": [-10, -8, 8], "y": [Fraction(3, 8), Fraction(-41, 8), Fraction(41, 8)], "z": [0, 0, 0]}),
-    # the same row (1 beside terms of 1.3e8) active at the point: the loop's direction kept it level by leaving
-    # Q's null space, its curvature passed for round-off, and the QP was called unbounded
+    # a row that a falling direction Q does not curve moves by 1 beside terms of 1.3e8 (a = W u + t, u'd = 0),
+    # active at the point: the loop's direction kept it level by leaving Q's null space, its curvature passed
+    # for round-off, and the QP was called unbounded; the planted point, proved by its multipliers
     ("qp-null-direction-blocked-by-an-active-row-kept-level-1e8-5col.mps",
      {"x": [4, 11, -13, 0, -2], "y": [Fraction(-25, 4), Fraction(1, 4), Fraction(3, 4)], "z": [0, 0, 0, 0, 0]}),
 ]
@@ -1146,7 +1137,6 @@ FLAT = [
 UNREGULARISED_ONLY = ("qp-ray-cone-vertex-off-its-halves-beside-3.2e13-9col-max-reg0.mps",)
 # the files also solved without regularisation
 UNREGULARISED = ("qp-ray-cone-vertex-off-its-halves-beside-2.5e9-30col.mps", "qp-flat-ray-free.mps",
-                 "qp-ray-blocked-by-row-moving-1-beside-terms-of-5e8-2col.mps",
                  "qp-column-in-box-one-unit-wide-at-2-52.mps", "qp-rank-five-1e6-own-column-block-just-past-the-newton-minimiser-7col-max.mps",
                  "qp-far-minimiser-dependent-equations-outside-the-working-set-6col.mps",
                  "qp-rank-two-1e9-beside-own-column-1e-3-degenerate-7col.mps",

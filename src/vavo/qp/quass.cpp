@@ -364,18 +364,12 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         size[a.row_indices[k]] += std::fabs(a.entries[k] * clean.values[j]);
       }
     }
-    // A row's change toward its side is round-off only within the rounding of its own terms: a ray's
-    // blocking row, a'd = -1 beside terms of 1e9 and more (a = W u + t, u'd = 0), was taken as unmoved at
-    // a share of 1e-9 and a bounded QP called unbounded.
-    std::vector<double> noise(m);
-    for (int i = 0; i < m; i++) noise[i] = kSumRoundoff * size[i];
-    // The slope still takes the multipliers of rows moved by less than kDirectionNoise of their terms.
     std::vector<char> kept(m, 1);
     for (int i = 0; i < m; i++) {
-      if (std::fabs(change[i]) <= noise[i]) continue;
+      if (std::fabs(change[i]) <= kDirectionNoise * size[i]) continue;
+      kept[i] = 0;
       if (change[i] > 0 && inst.constraint_upper[i] < kHgInf) return false;
       if (change[i] < 0 && inst.constraint_lower[i] > -kHgInf) return false;
-      if (std::fabs(change[i]) > kDirectionNoise * size[i]) kept[i] = 0;
     }
     if (!curvature_is_roundoff(clean) || !falls(clean, &kept)) return false;
     double magnitude = 0.0;
