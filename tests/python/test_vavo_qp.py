@@ -1131,6 +1131,15 @@ FLAT = [
     # for round-off, and the QP was called unbounded; the planted point, proved by its multipliers
     ("qp-null-direction-blocked-by-an-active-row-kept-level-1e8-5col.mps",
      {"x": [4, 11, -13, 0, -2], "y": [Fraction(-25, 4), Fraction(1, 4), Fraction(3, 4)], "z": [0, 0, 0, 0, 0]}),
+    # exact rays that keep rows of 3e9..6e9 level, or move rows of 1e10..3e13 toward their open sides: the
+    # loop's direction, solved through the factor, shows such a row moved toward its closed side by 3e-14
+    # to 1e-10 of its terms, so a ray test tighter than that would block the ray (101)
+    ("qp-ray-keeps-a-ranged-row-of-6e9-level-3col-max.mps",
+     ((-1, 1, 1), (Fraction(-7, 8), Fraction(-13, 8), Fraction(1, 4)))),
+    ("qp-ray-moves-rows-of-3e13-toward-their-open-sides-4col.mps",
+     ((-2, -1, 1, 1), (Fraction(-7, 8), Fraction(1, 2), Fraction(-1, 8), Fraction(-3, 2)))),
+    ("qp-ray-keeps-a-row-of-3e9-level-beside-rows-of-3e13-4col.mps",
+     ((2, -1, -1, -2), (Fraction(1, 8), Fraction(-5, 4), Fraction(5, 8), Fraction(-1, 4)))),
 ]
 
 # files solved only without regularisation (with it the first ends at its time limit)

@@ -1,0 +1,35 @@
+NAME planted
+OBJSENSE
+  MAX
+ROWS
+ N obj
+ G r0
+ G r1
+ E r2
+COLUMNS
+ x0 obj 3.375
+ x0 r0 3000000000.25
+ x0 r1 -9000000000000.0
+ x0 r2 0.25
+ x1 obj 3.75
+ x1 r0 5999999999.25
+ x1 r1 1.0
+ x1 r2 0.25
+ x2 obj 0.625
+ x2 r0 -2999999999.0
+ x2 r1 -9000000000000.0
+RHS
+ rhs r0 -13125000001.0
+ rhs r1 5624999999998.375
+ rhs r2 -0.625
+RANGES
+ rng r0 3.25
+BOUNDS
+ FR bnd x0
+ LO bnd x1 -3.625
+ FR bnd x2
+QUADOBJ
+ x0 x0 -1000.0
+ x1 x0 -1000.0
+ x1 x1 -1000.0
+ENDATA

@@ -1,0 +1,43 @@
+NAME planted
+OBJSENSE
+  MIN
+ROWS
+ N obj
+ G r0
+ G r1
+ G r2
+COLUMNS
+ x0 obj -33.75
+ x0 r1 -10000000000000.5
+ x0 r2 -3000000000.0
+ x1 obj 50.25
+ x1 r0 -30000000002.0
+ x1 r1 1.5
+ x1 r2 3999999996.0
+ x2 obj -1.25
+ x2 r0 30000000002.0
+ x2 r1 -30000000000000.0
+ x2 r2 -3000000000.0
+ x3 obj -20.0
+ x3 r0 -60000000000.0
+ x3 r1 10000000000002.5
+ x3 r2 999999998.0
+RHS
+ rhs r0 71249999998.75
+ rhs r1 -2500000000002.5625
+ rhs r2 3499999998.0
+BOUNDS
+ MI bnd x0
+ UP bnd x0 0.875
+ MI bnd x1
+ UP bnd x1 2.75
+ LO bnd x2 -2.125
+ FR bnd x3
+QUADOBJ
+ x1 x1 2.0
+ x2 x1 1.5
+ x2 x2 1.125
+ x3 x1 0.5
+ x3 x2 0.375
+ x3 x3 0.125
+ENDATA
