@@ -108,6 +108,13 @@ class CdstProof : public rt_test::root_fixture {
     }
   }
 
+  // The file written passes the independent checker of its format.
+  static void expect_accepted(const Format& f, const std::vector<std::vector<int>>& formula, const std::string& file) {
+    std::string proof, why;
+    ASSERT_TRUE(test_files::read_text(file, proof));
+    EXPECT_TRUE(accepted(f, formula, proof, why)) << why;
+  }
+
   std::string path(const std::string& name) { return (dir / name).string(); }
   std::filesystem::path dir;
 };
@@ -473,9 +480,7 @@ TEST_F(CdstProof, IncrementalRunsKeepOneSoundProof) {
       ASSERT_TRUE(s.close_proof_trace());
     }
     EXPECT_EQ(checker_failures(cap.lines()), 0u) << cap.text();
-    std::string proof, why;
-    ASSERT_TRUE(test_files::read_text(file, proof));
-    EXPECT_TRUE(accepted(f, added, proof, why)) << why;
+    expect_accepted(f, added, file);
   }
 }
 
@@ -513,9 +518,7 @@ TEST_F(CdstProof, RestoredClausesAreNoOriginalLines) {
       ASSERT_TRUE(s.close_proof_trace());
     }
     EXPECT_EQ(checker_failures(cap.lines()), 0u) << cap.text();
-    std::string proof, why;
-    ASSERT_TRUE(test_files::read_text(file, proof));
-    EXPECT_TRUE(accepted(f, added, proof, why)) << why;
+    expect_accepted(f, added, file);
   }
 }
 
