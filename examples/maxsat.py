@@ -84,8 +84,8 @@ def opb_names(path):
             names.append(name)
 
     def terms_of(tokens, objective):
-        if objective and (not tokens or tokens[0] in (";", ";;")):
-            add("")
+        if objective and (not tokens or set(tokens[0]) == {";"}):
+            add(tokens[0][:-1] if tokens else "")
         bare = False  # an objective's coefficient not yet followed by a name
         for token in " ".join(tokens).replace("*", " ").split():
             body = token.rstrip(";")

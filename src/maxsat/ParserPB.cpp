@@ -211,13 +211,17 @@ bool ParserPB::parseCostFunction() {
   skipBlanks();
   // no term at all (a ";", a line of blanks or the text's end): the one term of coefficient 0 on
   // the variable with the empty name
-  if (ch() == ';' || is_line_end(ch())) {
+  if (const uint64_t run = semicolon_run(text, cursor)) {
+    // ";" alone is that term itself, on the name of all but its last ";" (a lone one: the empty
+    // name); one more may close the objective, and terms may follow
+    obj->coeffs.push_back(0);
+    obj->lits.push_back(mkLit(getVariableID(std::string(run - 1, ';'))));
+    cursor += run;
+  } else if (ch() == ';' || is_line_end(ch())) {
+    // glued to a term (";+1 x") the ";" is not alone, and is refused below as text after the
+    // objective's ";"
     obj->coeffs.push_back(0);
     obj->lits.push_back(mkLit(getVariableID("")));
-    // a lone ";" is that term itself: one more may close the objective; glued to a term (";+1 x")
-    // it is not lone, and is refused below as text after the objective's ";"
-    const bool twice = ch() == ';' && cursor + 1 < text.size() && text[cursor + 1] == ';';
-    if (lone_semicolon(text, cursor) || twice) ++cursor;
   }
   for (;;) {
     skipBlanks();

@@ -52,6 +52,7 @@ OPB_NAMED = [
     ("min:\n   \n+1 x >= 1 ;\n-1 y >= 0 ;\n", {"x": True, "y": False}),
     ("min:\n\n+1 y ;\n+1 x >= 1 ;\n", {"x": True, "y": False}),
     ("min: ; +1 y ;\n+1 x >= 1 ;\n", {"x": True, "y": False}),
+    ("min: ;; +1 y ;\n;; +1 x >= 1 ;\n", {"x": True, "y": False}),
     ("min: +1 y ;\n;; +1 x >= 1 ;\n-1 z >= 0 ;\n", {"x": True, "y": False, "z": False}),
     ("min: +1 y ;\n+1 x ; ;; >= 1 ;\n-1 z >= 0 ;\n", {"x": True, "y": False, "z": False}),
     ("min: +1 x2 ;\n+1 ~x1 >= 1 ;\n", {"x1": False, "x2": False}),

@@ -231,6 +231,9 @@ OPB_OBJECTIVES = [
     ("objective_of_two_lone_semicolons", "min: ; ;\n+1 x >= 1 ;\n", 30, 0, None, 2),
     ("lone_semicolon_then_a_term_in_the_objective", "min: ; +1 x ;\n+1 x >= 1 ;\n", 30, 1, None, 2),
     ("lone_semicolon_then_the_objectives_own_glued", "min: ;;\n+1 x >= 1 ;\n", 30, 0, None, 2),
+    # a run of ";" opening the objective is a term on the name of all but its last ";", terms may follow
+    ("glued_semicolons_then_a_term_in_the_objective", "min: ;; +1 x ;\n+1 x >= 1 ;\n", 30, 1, None, 2),
+    ("three_glued_semicolons_as_the_objective", "min: ;;;\n+1 x >= 1 ;\n", 30, 0, None, 2),
     # glued to the term after it, that ";" is no lone one: read so, ";+1" is a name without a
     # coefficient and x's 1 is lost (optimum 0 where 1)
     ("semicolon_glued_to_the_objectives_first_term", "min: ;+1 x ;\n+1 x >= 1 ;\n", 101, None,
