@@ -209,8 +209,8 @@ bool ParserPB::parseCostFunction() {
     while (ch() == '\n' || ch() == '\r') ++cursor;
   }
   skipBlanks();
-  // no term at all (a ";", a line of blanks or the text's end): the one term of coefficient 0 on
-  // the variable with the empty name
+  // no term of digits first (";", a line of blanks or the text's end): a term of coefficient 0, on the
+  // variable with the empty name where no run of ";" names another
   if (const uint64_t run = semicolon_run(text, cursor)) {
     // ";" alone is that term itself, on the name of all but its last ";" (a lone one: the empty
     // name); one more may close the objective, and terms may follow
