@@ -400,19 +400,6 @@ BAD_INPUT = [
     ("target_not_expression", lambda m, x, i: m.add_target(3), TypeError, "type 'Expression'"),
     ("target_boolean", lambda m, x, i: m.add_target(x[0] | x[1]), TargetError, "pseudo-boolean function"),
     ("save_name_none", lambda m, x, i: m.save_to_file(None), TypeError, "has no len()"),
-    # a Boolean formula as a term of a sum is named, not met by the operators' own words
-    ("comparison_times_int", lambda m, x, i: m.add_constraint(3 * (x[0] + x[1] >= 1) <= 1), FormulaError,
-     "not a linear expression: FormulaPB(x(0).to_pb() + x(1).to_pb(), pb.Comparator_type.GEQ, 1).to_bx(manager) in"),
-    ("comparison_plus_variable", lambda m, x, i: m.add_constraint((x[0] + x[1] >= 1) + x[2] <= 1), FormulaError,
-     "not a linear expression: FormulaPB(x(0).to_pb() + x(1).to_pb(), pb.Comparator_type.GEQ, 1).to_bx(manager) in"),
-    ("negated_comparison_in_sum", lambda m, x, i: m.add_constraint(-1 * (x[0] <= 0) + x[1] >= 0), FormulaError,
-     "not a linear expression: FormulaPB(x(0).to_pb(), pb.Comparator_type.LEQ, 0).to_bx(manager) in"),
-    ("or_in_sum", lambda m, x, i: m.add_constraint(2 * (x[0] | x[1]) + x[2] <= 2), FormulaError,
-     "not a linear expression: bx.or_s([x(0).to_bx(), x(1).to_bx()]) in"),
-    ("complement_in_sum", lambda m, x, i: m.add_constraint(3 * ~x[2] + x[1] <= 2), FormulaError,
-     "not a linear expression: ~(x(2).to_bx()) in"),
-    ("or_in_soft_sum", lambda m, x, i: m.add_soft_constraint((x[0] | x[1]) + x[2], 2), FormulaError,
-     "not a linear expression: bx.or_s([x(0).to_bx(), x(1).to_bx()]) in"),
 ]
 
 
@@ -499,14 +486,6 @@ def test_bad_input_leaves_the_model_unchanged(mgr, name, call, error, text):
     assert snapshot(model) == before
     model.add_constraint(x[i] | x[2], i=range(2))  # the model goes on working
     assert model.build_cnf()
-
-
-def test_boolean_term_of_a_target_is_named(mgr):
-    model = Model(mgr, "bad_target", False)
-    x = model.create_variables("x", i=2)
-    model.add_target(x[0] + ~x[1])
-    with pytest.raises(FormulaError, match=re.escape("not a linear expression: ~(x(1).to_bx()) in")):
-        model.build_cnf(1, True)
 
 
 # The encoder's refusal prints the constraint with the comparison's own brackets: read without

@@ -44,20 +44,6 @@ def _with_families(result: Expression, *exprs) -> Expression:
     families = _families(*exprs)
     if families:
         result._families = families
-    for e in exprs:
-        if e._non_linear is not None:
-            result._non_linear = e._non_linear
-            break
-    return result
-
-
-def _pb_terms(result: Expression, *terms) -> Expression:
-    """Notes the first Boolean formula (a comparison, &, |, ~ ...) that stands as a pseudo-Boolean term."""
-    for t in terms:
-        culprit = t._non_linear if t._non_linear is not None else None if t.soft else t._expr
-        if culprit is not None:
-            result._non_linear = culprit
-            break
     return result
 
 
@@ -78,9 +64,6 @@ class Expression:
     _chain = None  # (kind, (previous link, piece)); kind "pb" or a bx builder name
     # The variables the text names: a text alone cannot tell one model's x from another's.
     _families = frozenset()
-    # The text of the first Boolean formula used as a term of a sum: the formula container cannot
-    # evaluate the constraint then and names it in its refusal.
-    _non_linear = None
 
     @property
     def _expr(self) -> str:
@@ -108,19 +91,18 @@ class Expression:
     def __add__(self, other: Expression) -> Expression:
         if not isinstance(other, Expression):
             _fail("Type 'Expression' is expected for left side of expression")
-        return _pb_terms(self._extend("pb", _expr2pb, f" + {_pb_operand(other)}", True, other), self, other)
+        return self._extend("pb", _expr2pb, f" + {_pb_operand(other)}", True, other)
 
     def __sub__(self, other: Expression) -> Expression:
         if not isinstance(other, Expression):
             _fail("Type 'Expression' is expected for left side of expression")
-        return _pb_terms(self._extend("pb", _expr2pb, f" - {_pb_operand(other)}", True, other), self, other)
+        return self._extend("pb", _expr2pb, f" - {_pb_operand(other)}", True, other)
 
     def __mul__(self, other: tp.Union[Integral, Expression]) -> Expression:
         if isinstance(other, Integral):
-            return _pb_terms(_with_families(Expression(f"{other} * ({_expr2pb(self)})", True), self), self)
+            return _with_families(Expression(f"{other} * ({_expr2pb(self)})", True), self)
         if isinstance(other, Expression):
-            return _pb_terms(_with_families(Expression(f"{_bracketed(str(self))} * ({_expr2pb(other)})", True),
-                                            self, other), self, other)
+            return _with_families(Expression(f"{_bracketed(str(self))} * ({_expr2pb(other)})", True), self, other)
         _fail("Type 'Expression' or 'int' is expected for expression")
 
     def __rmul__(self, other: int) -> Expression:
@@ -132,7 +114,7 @@ class Expression:
         result = Expression(f"FormulaPB({_expr2pb(self)}, pb.Comparator_type.{comparator}, {other}).to_bx(manager)",
                             False)
         result._comparison = True
-        return _pb_terms(_with_families(result, self), self)
+        return _with_families(result, self)
 
     def __le__(self, other: Integral) -> Expression:
         return self.__compare(other, "LEQ")
@@ -213,7 +195,7 @@ class Sum(Expression):
         if not isinstance(expr, Expression):
             _fail("Type 'Expression' is expected for variable 'expression'")
         self._expr = f"Sum(*[{_expr2pb(expr)} {_ranges_text(indexes)}])"
-        _pb_terms(_with_families(self, expr), expr)
+        _with_families(self, expr)
 
 
 class And(Expression):
@@ -303,7 +285,6 @@ class SumIt(Expression):
         self.ability_use_for_target = True
         self._expr = text
         _sequence_families(self, expressions)
-        _pb_terms(self, *expressions)
 
 
 class AndIt(Expression):

@@ -209,29 +209,19 @@ class Model:
     def __foralls(self, foralls, text):
         return check_foralls(foralls, BASE_NAMES | self._manager.name2genvar.keys(), text)
 
-    def __safe_eval(self, text, culprit):
-        try:
-            return safe_eval(text, self.__namespace(), self._indexes.keys(), self.__unknown_name)
-        except (TypeError, AttributeError):
-            # a Boolean formula as a term of a sum meets the pseudo-Boolean operators, which fail in
-            # words of their own (an internal probe's name, a missing to_pb)
-            if culprit is None:
-                raise
-        _error(f"not a linear expression: {culprit} in {text}", FormulaError)
-
-    def __evaluate(self, text, foralls, culprit=None):
+    def __evaluate(self, text, foralls):
         """Evaluates one text into a Tseytin-transformed template with its two auxiliary counts."""
         manager = self._manager
         polarities = ()
         if "to_bx(manager)" in text and any(word in text for word in _NON_MONOTONE_WORDS):
             # A first evaluation tells where each comparison stands (FormulaPB.to_bx).
             manager.start_comparisons(None)
-            probe = self.__safe_eval(text, culprit)
+            probe = safe_eval(text, self.__namespace(), self._indexes.keys(), self.__unknown_name)
             if isinstance(probe, bx.BaseExpr):
                 polarities = _comparison_polarities(probe, manager.probes)
             manager.reset()
         manager.start_comparisons(polarities)
-        result = self.__safe_eval(text, culprit)
+        result = safe_eval(text, self.__namespace(), self._indexes.keys(), self.__unknown_name)
         if isinstance(result, variable.Variable):
             result = result.to_bx()
         if manager.side_formulas and isinstance(result, bx.BaseExpr):
@@ -272,8 +262,7 @@ class Model:
     def __fill_hard_constraint(self, constraint, foralls: tp.Dict[str, tp.Sequence[int]]):
         self.__init_formula_container()
         try:
-            template, shift_pb_variable, shift_bx_variable = self.__evaluate(str(constraint), foralls,
-                                                                             constraint._non_linear)
+            template, shift_pb_variable, shift_bx_variable = self.__evaluate(str(constraint), foralls)
             log_t("Enumerating hard utility variables")
             if isinstance(template, bx.Zero):
                 statement, line = self.__statement()
@@ -327,7 +316,7 @@ class Model:
         soft_template = weighted.maxsat(minimization)
         log_d("Building soft constraint: " + str(constraint))
         try:
-            result = self.__safe_eval(str(soft_template), soft_template._non_linear)
+            result = safe_eval(str(soft_template), self.__namespace(), self._indexes.keys(), self.__unknown_name)
             formula, weights = result
             if weights:
                 self._formula_container.add_soft_formula(formula, weights, foralls, 0, 0)
@@ -368,7 +357,7 @@ class Model:
         # the previous bound goes whatever becomes of this one
         self._formula_container.reset_target()
         try:
-            template, shift_pb_variable, shift_bx_variable = self.__evaluate(str(target), {}, target._non_linear)
+            template, shift_pb_variable, shift_bx_variable = self.__evaluate(str(target), {})
             log_d("Enumerating target utility variables")
             if isinstance(template, bx.Zero):
                 _error("Contradiction was detected in target", FormulaError)
