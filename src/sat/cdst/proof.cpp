@@ -87,12 +87,16 @@ static void derive(Proof& p) {
   p.clause.id = 0;
 }
 
-void Proof::note_frat_original() {
-  if (!tracer || !tracer->frat) return;
-  std::vector<int> key = clause.literals;
+// A clause as a set of literals: the key under which the FRAT file's original lines are kept.
+static std::vector<int> clause_key(const std::vector<int>& literals) {
+  std::vector<int> key = literals;
   std::sort(key.begin(), key.end());
   key.erase(std::unique(key.begin(), key.end()), key.end());
-  frat_originals.insert(std::move(key));
+  return key;
+}
+
+void Proof::note_frat_original() {
+  if (tracer && tracer->frat) frat_originals.insert(clause_key(clause.literals));
 }
 
 void Proof::add_original_clause(const raw_clause& c) {
@@ -112,10 +116,7 @@ void Proof::add_external_original_clause(const raw_clause& c) {
 // The other observers saw the clause's first copy and take it back as before; the FRAT file
 // deleted that copy, and an original line of a clause not in the input is refused by checkers.
 void Proof::add_external_restored_clause(const raw_clause& c) {
-  std::vector<int> key = c.literals;
-  std::sort(key.begin(), key.end());
-  key.erase(std::unique(key.begin(), key.end()), key.end());
-  if (!tracer || !tracer->frat || frat_originals.count(key)) {
+  if (!tracer || !tracer->frat || frat_originals.count(clause_key(c.literals))) {
     add_external_original_clause(c);
     return;
   }
