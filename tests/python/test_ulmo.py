@@ -269,29 +269,25 @@ def bounds_only(costs, boxes, rows=()):
     return s
 
 
-@pytest.mark.parametrize("costs, boxes, rows, status, point", [
-    ((-1.0, 2.0), [(0, 3), (-1, 5)], (), 30, [3.0, -1.0]),
-    ((0.0, 0.0), [(-math.inf, math.inf), (2, 4)], (), 30, [0.0, 2.0]),
-    ((-1.0,), [(0, math.inf)], (), 22, None),
-    ((1.0,), [(-math.inf, math.inf)], (), 22, None),
-    ((1.0,), [(0, 1)], [(kve.ineq_type.less_equal, 5.0)], 30, [0.0]),        # rows without cells
-    ((1.0,), [(0, 1)], [(kve.ineq_type.greater_equal, 1.0)], 20, None),     # 0 >= 1
+@pytest.mark.parametrize("costs, boxes, rows", [
+    ((-1.0, 2.0), [(0, 3), (-1, 5)], ()),
+    ((0.0, 0.0), [(-math.inf, math.inf), (2, 4)], ()),
+    ((-1.0,), [(0, math.inf)], ()),
+    ((1.0,), [(0, 1)], [(kve.ineq_type.less_equal, 5.0)]),        # rows without cells
+    ((1.0,), [(0, 1)], [(kve.ineq_type.greater_equal, 1.0)]),     # 0 >= 1
 ])
-def test_storage_without_rows_or_cells(costs, boxes, rows, status, point, tmp_path):
-    # VAVO solves it by its bounds; ULMO does not use it, and without an LP file ends 101.
-    m = make_manager(tmp_path, **{"vavo.algorithm_enable": "true"})
-    m.set_input_lp_storage(bounds_only(costs, boxes, rows))
-    assert m.run() == status
-    if point is not None:
-        sol = m.get_lp_solution(kve.algorithm_type.vavo)
-        assert [sol.get_x(j) for j in range(len(point))] == point
-        assert sol.get_objective_value() == sum(c * v for c, v in zip(costs, point))
-    m.stop()
-    m = make_manager(tmp_path / "ulmo", **{"ulmo.algorithm_enable": "true"})
-    m.set_input_lp_storage(bounds_only(costs, boxes, rows))
-    assert m.run() == 101
-    assert m.get_lp_solution(kve.algorithm_type.ulmo) is None
-    m.stop()
+def test_storage_without_rows_or_cells(costs, boxes, rows, tmp_path):
+    # A storage without rows or cells counts as empty: neither family uses it, and without an LP file
+    # each ends 101 without a solution.
+    for family, text in (("vavo", "{VAVO} Input LP file name is empty!"), ("ulmo", "Input LP file name is empty.")):
+        m = make_manager(tmp_path / family, **{family + ".algorithm_enable": "true"})
+        m.set_input_lp_storage(bounds_only(costs, boxes, rows))
+        assert m.run() == 101, family
+        solution = m.get_lp_solution(getattr(kve.algorithm_type, family))
+        assert solution is None or not solution.is_valid(), family
+        m.stop()
+        log = "".join(p.read_text(errors="replace") for p in (tmp_path / family).rglob("*.log"))
+        assert text in log, family
 
 
 @pytest.mark.parametrize("setting, line", [

@@ -161,7 +161,7 @@ def test_many_copies_of_rows_leave_an_infeasible_claim_checked_at_once(tmp_path)
 
 @pytest.mark.parametrize("cost, status, objective", [
     ((2.0, 1.0), 30, 2.0),
-    (None, 30, 0.0),  # feasibility problem: empty objective
+    (None, 101, None),  # no objective vector: the storage counts as empty and is not solved
     ((-3.0, 1.0), 22, None),
     ((1e25, 1.0), 30, 2.0),  # a huge cost, held as infinite, at a column at zero adds nothing (not NaN)
 ])
@@ -302,26 +302,25 @@ def test_a_storage_row_without_a_constraint_type_is_refused_by_name(kind, cost, 
     m.stop()
     logs = "".join(open(os.path.join(tmp_path, f), errors="replace").read() for f in os.listdir(tmp_path)
                    if f.endswith(".log"))
-    assert "Row 1 <r2> of LP storage" in logs
+    # without an objective vector the storage counts as empty before its rows are looked at
+    assert ("Row 1 <r2> of LP storage" if cost else "{VAVO} Input LP file name is empty!") in logs
 
 
-def test_storage_with_columns_only_is_solved_and_without_columns_refused(tmp_path):
-    # No rows and no cells: the bounds alone decide (minimise -x with x <= 3 gives -3).
+def test_storage_without_rows_or_columns_is_refused(tmp_path):
+    # Minimise -x with x <= 3 and no rows: a storage without rows or cells counts as empty, as one
+    # without columns does; no LP file stands behind it, so the run ends 101.
     s = kve.lp_storage()
     x = s.add_var("x")
     assert s.set_upper_var_bound(x, 3.0)
     s.update_objective_size(1)
     assert s.add_objective_item(x, -1.0)
-    m = manager(tmp_path)
-    m.set_input_lp_storage(s)
-    assert m.run() == 30
-    sol = m.get_lp_solution(VAVO)
-    assert sol.is_valid() and math.isclose(sol.get_x(0), 3.0) and math.isclose(sol.get_objective_value(), -3.0)
-    m.stop()
-    m = manager(tmp_path)
-    m.set_input_lp_storage(kve.lp_storage())
-    assert m.run() == 101
-    m.stop()
+    for storage in (s, kve.lp_storage()):
+        m = manager(tmp_path)
+        m.set_input_lp_storage(storage)
+        assert m.run() == 101
+        sol = m.get_lp_solution(VAVO)
+        assert sol is None or not sol.is_valid()
+        m.stop()
 
 
 def test_limits_and_parameters_set_back_in_one_manager(tmp_path):
@@ -534,23 +533,25 @@ def test_written_model_reads_back_as_the_same_model(columns, rows, tmp_path):
 # Models whose rows hold no entry, read by VAVO's own reader: the solver holds no copy of a model whose
 # bounds cross, and its empty copy was written in place of the model (no columns, refused when read
 # back). (name, text, status, the file's model: costs, column bounds, integer columns, rows' sides).
+# Rows without a single entry leave the framework's storage without cells: it counts as empty, the
+# run ends 101 at the check and writes no model file.
 INF = math.inf
 NO_ENTRIES = [
     ("rows_without_entries.mps",
      "NAME c3\nROWS\n N obj\n L r0\nCOLUMNS\n x obj 1\n y obj 2\nRHS\n rhs r0 3\n"
      "BOUNDS\n UP bnd x 4\n LO bnd y 2\n UP bnd y 1\nENDATA\n",
-     20, ([1.0, 2.0], [(0.0, 4.0), (2.0, 1.0)], [], [(-INF, 3.0)])),
+     101, None),
     ("no_rows.mps",
      "NAME n\nROWS\n N obj\nCOLUMNS\n x obj 1\n y obj 2\nBOUNDS\n UP bnd x 4\n LO bnd y 2\n UP bnd y 1\nENDATA\n",
      20, ([1.0, 2.0], [(0.0, 4.0), (2.0, 1.0)], [], [])),
     ("integer_crossed.mps",
      "NAME i\nROWS\n N obj\n L r0\nCOLUMNS\n M 'MARKER' 'INTORG'\n x obj 1\n y obj 2\n M 'MARKER' 'INTEND'\n"
      "RHS\n rhs r0 3\nBOUNDS\n UI bnd x 4\n LI bnd y -1\n UI bnd y -2\nENDATA\n",
-     20, ([1.0, 2.0], [(0.0, 4.0), (-1.0, -2.0)], [0, 1], [(-INF, 3.0)])),
+     101, None),
     ("infeasible_empty_row.mps",
      "NAME e\nROWS\n N obj\n L r0\nCOLUMNS\n x obj 1\n y obj 2\nRHS\n rhs r0 -1\n"
      "BOUNDS\n UP bnd x 4\n UP bnd y 1\nENDATA\n",
-     20, ([1.0, 2.0], [(0.0, 4.0), (0.0, 1.0)], [], [(-INF, -1.0)])),
+     101, None),
 ]
 
 
@@ -577,6 +578,9 @@ def test_a_model_without_entries_read_by_vavos_reader_is_written_whole(name, tex
                                               "vavo.write_model_file": out})
             assert m.run() == status
             m.stop()
+            if status == 101:
+                assert not os.path.exists(out)
+                continue
             for reader in ("true", "false"):
                 m = manager(tmp_path, lp=out, **{"vavo.use_zr_reader": reader})
                 assert m.run() == status, (ext, presolve, reader)
@@ -792,7 +796,8 @@ def test_a_semi_continuous_point_at_its_border_within_the_tolerance_is_the_answe
 # A model left without a single nonzero cell is refused by the framework's reader (its storage is
 # empty); VAVO's reader reads it as glpsol does.
 # Rows without one cell: the framework's readers give such a model the free row that a model without
-# rows gets (its storage would count as empty, and the file was refused with no reason).
+# rows gets (its storage would count as empty, and the file was refused with no reason). VAVO's own
+# reader hands the framework a storage without cells, which counts as empty: refused by name.
 ZERO_AND_REPEATED = [
     ("zero_alone.lp", "min\n obj: x0\nst\n r: 0 x0 >= -3\nend\n", None),
     ("zero_alone_infeasible.lp", "min\n obj: x0\nst\n r: 0 x0 >= 3\nend\n", None),
@@ -829,6 +834,18 @@ def glpsol_answer(path, tmp_path):
     return (30 if status == "OPTIMAL" else 20), float(re.search(r"^Objective:\s+\S+ = (\S+)", text, re.M).group(1))
 
 
+def without_cells(text):
+    """True when no row of the file holds a nonzero coefficient (the files above: one term per pair)."""
+    import re
+
+    if text.startswith("NAME"):
+        body = text.split("COLUMNS\n")[1].split("RHS\n")[0]
+        return all(float(v) == 0 for line in body.splitlines()
+                   for r, v in zip(line.split()[1::2], line.split()[2::2]) if r != "obj")
+    rows = text.split("\nst\n")[1].split("\nbounds\n")[0].split("\nend")[0]
+    return all(float(c or "1") == 0 for c in re.findall(r"([0-9.]*)\s*x\d", rows))
+
+
 @pytest.mark.skipif(shutil.which("glpsol") is None, reason="glpsol is not installed")
 @pytest.mark.parametrize("name, text, glpk_text", ZERO_AND_REPEATED, ids=[case[0] for case in ZERO_AND_REPEATED])
 def test_zero_and_repeated_coefficients_read_by_either_reader_as_glpsol_reads_them(name, text, glpk_text, tmp_path):
@@ -838,6 +855,12 @@ def test_zero_and_repeated_coefficients_read_by_either_reader_as_glpsol_reads_th
         logs = tmp_path / ("log_" + reader)
         m = make_manager(logs, **{"vavo.algorithm_enable": "true", "vavo.output_flag": "false", "lp": path,
                                   "vavo.use_zr_reader": reader})
+        if reader == "false" and without_cells(glpk_text or text):
+            assert m.run() == 101
+            m.stop()
+            log = "".join(open(os.path.join(logs, f), errors="replace").read() for f in os.listdir(logs))
+            assert "LP storage is empty: file <" in log
+            continue
         assert m.run() == status, reader
         if status == 30:
             sol = m.get_lp_solution(VAVO)

@@ -49,8 +49,7 @@ std::shared_ptr<zr::lp::lp_storage> holdable_storage(const std::shared_ptr<zr::l
   return copy;
 }
 
-bool hg_zr_converter::read_hg_model_from_lp_model(const zr::lp::lp_model& model, vavo::HgModel& hg_model,
-                                                 bool without_cells) {
+bool hg_zr_converter::read_hg_model_from_lp_model(const zr::lp::lp_model& model, vavo::HgModel& hg_model) {
   const std::shared_ptr<zr::lp::lp_storage>& storage = model.get_storage();
   vavo::HgLp& lp = hg_model.lp_;
   const int n = static_cast<int>(model.get_cols());
@@ -111,7 +110,7 @@ bool hg_zr_converter::read_hg_model_from_lp_model(const zr::lp::lp_model& model,
   // The matrix from the model's column lists, sized by its cell count.
   const auto& matrix = model.get_constraint_matrix();
   const size_t cells = matrix.get_cell_count();
-  if (cells == 0 && !without_cells) return false;
+  if (cells == 0) return false;
   vavo::HgSparseMatrix& a = lp.a_matrix_;
   a.format_ = vavo::MatrixFormat::kColwise;
   a.num_col_ = n;

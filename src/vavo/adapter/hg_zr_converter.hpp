@@ -20,10 +20,7 @@ std::shared_ptr<zr::lp::lp_storage> holdable_storage(const std::shared_ptr<zr::l
 
 class hg_zr_converter {
  public:
-  // A model without matrix entries is refused unless without_cells: the model file is written as
-  // read even then, where the solver holds no copy of a model whose bounds cross.
-  bool read_hg_model_from_lp_model(const zr::lp::lp_model& model, vavo::HgModel& hg_model,
-                                   bool without_cells = false);
+  bool read_hg_model_from_lp_model(const zr::lp::lp_model& model, vavo::HgModel& hg_model);
   bool convert_to_lp_model(const vavo::HgModel& hg_model, zr::lp::lp_model& model);
   bool convert_to_hg_solution(const zr::lp::lp_solution& solution, vavo::HgSolution& hg_solution);
   bool convert_to_lp_solution(const vavo::HgSolution& hg_solution, zr::lp::lp_solution& solution);

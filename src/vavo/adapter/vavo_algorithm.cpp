@@ -223,8 +223,8 @@ int vavo_algorithm_impl::app_main() {
     status = zr::result_status::error;
     return static_cast<int>(status);
   };
-  // A storage from Python is the input when it has columns; rows, cells and costs may be missing.
-  if (lp_storage && lp_storage->get_col_count() > 0) {
+  // A storage from Python without rows, columns, cells or objective vector is no input: the LP file is.
+  if (lp_storage && !lp_storage->is_empty()) {
     lp_file_name = lp_storage->get_model_name();
     // A row that was never typed (or an objective row) is no constraint: refused by name, also when the
     // storage without costs or cells is loaded from a copy without the model check.
@@ -243,8 +243,7 @@ int vavo_algorithm_impl::app_main() {
       ZR_LOG(error, vavo, "LP model is empty for solving.");
       return fail();
     }
-    const auto holdable = holdable_storage(lp_storage);
-    if (!holdable || !lp_model->init_from_storage(holdable, holdable == lp_storage) || lp_model->get_cols() == 0) {
+    if (!lp_model->init_from_storage(lp_storage, true) || lp_model->is_empty()) {
       ZR_LOG(error, vavo, "LP model is empty for solving.");
       return fail();
     }
@@ -409,11 +408,7 @@ bool vavo_algorithm_impl::load_file_data_to_storage() {
       ZR_LOG(error, vavo, "Unable to load data in LP storage from file <%s>", lp_file_name);
       return false;
     }
-    // A storage without rows or cells is held with a placeholder row; one without columns goes to the
-    // model as read, which refuses it as empty.
-    const auto holdable = holdable_storage(lp_storage);
-    if (!lp_model->init_from_storage(holdable ? holdable : lp_storage, !holdable || holdable == lp_storage))
-      return false;
+    if (!lp_model->init_from_storage(lp_storage, true)) return false;
     if (param_bool(pid::show_input_data, false)) lp_model->show_data(false);
     if (!vavo_wrapper.set_model_from_lp_model(*lp_model) && !lp_storage->is_input_infeasible()) {
       ZR_LOG(error, vavo, "Load model into wrapper from LP storage failed: file <%s>", lp_file_name);
@@ -425,10 +420,7 @@ bool vavo_algorithm_impl::load_file_data_to_storage() {
       ZR_LOG(error, vavo, "Load LP model from file failed: file <%s>", lp_file_name);
       return false;
     }
-    if (!lp_model->assign_from(vavo_wrapper.get_main_lp_model())) {
-      ZR_LOG(error, vavo, "Load LP model from file failed: file <%s>", lp_file_name);
-      return false;
-    }
+    lp_model->assign_from(vavo_wrapper.get_main_lp_model());
     passed_model = lp_model.get();
     if (lp_model->get_storage()) {
       lp_storage = lp_model->get_storage();
@@ -445,11 +437,11 @@ bool vavo_algorithm_impl::load_file_data_to_storage() {
 }
 
 bool vavo_algorithm_impl::check_storage() {
-  if (!lp_storage || lp_storage->get_col_count() == 0) {
+  if (!lp_storage || lp_storage->is_empty()) {
     ZR_LOG(error, vavo, "LP storage is empty: file <%s>", lp_file_name);
     return false;
   }
-  if (!lp_model || lp_model->get_cols() == 0) {
+  if (!lp_model || lp_model->is_empty()) {
     ZR_LOG(error, vavo, "LP model is empty: file <%s>", lp_file_name);
     return false;
   }
@@ -473,11 +465,11 @@ bool vavo_algorithm_impl::check_storage() {
           [&] { return lp_parser->save_to_file(lp_storage, model_file, zr::ulmo::parser_type::unknown); });
     } else {
       // The model as given, not the solver's copy: that one has lost its entries of at most
-      // small_matrix_value (1e-10 x <= 2.5e-10 was written as 0 x <= 2.5e-10). A model without entries
-      // is written too: when its bounds cross the solver holds no copy, and its empty one was written.
+      // small_matrix_value (1e-10 x <= 2.5e-10 was written as 0 x <= 2.5e-10), and when the bounds
+      // cross it holds none at all.
       vavo::HgModel given;
       hg_zr_converter converter;
-      if (lp_model && converter.read_hg_model_from_lp_model(*lp_model, given, true))
+      if (lp_model && converter.read_hg_model_from_lp_model(*lp_model, given))
         solver->writeLocalModel(given, model_file);
       else
         solver->writeModel(model_file);
