@@ -75,8 +75,8 @@ def opb_names(path):
     """The variable names of an OPB file in the order they first appear (~x is x negated). An objective
     without a term, and a ";" standing alone before a row's sign, are a term on a variable too: the
     empty name (a run of ";" standing alone: all but its last ";"), and so is a coefficient of the
-    objective without a name after it ("min: 1 ;"). A "min:" that ends its line takes its terms from the
-    next line that is not empty."""
+    objective without a name after it ("min: 1 ;") and a run of ";" after the objective's own ";"
+    ("min: +1 x ;;"). A "min:" that ends its line takes its terms from the next line that is not empty."""
     names = []
 
     def add(name):
@@ -87,11 +87,18 @@ def opb_names(path):
         if objective and (not tokens or set(tokens[0]) == {";"}):
             add(tokens[0][:-1] if tokens else "")
         bare = False  # an objective's coefficient not yet followed by a name
-        for token in " ".join(tokens).replace("*", " ").split():
+        closed = False  # the objective's own ";" read
+        for i, token in enumerate(" ".join(tokens).replace("*", " ").split()):
             body = token.rstrip(";")
             if not body:
                 if not objective:
                     add(token[:-1])
+                elif i > 0 and closed:
+                    add(token[:-1])
+                elif i > 0:
+                    closed = True
+                    if token[1:]:
+                        add(token[1:-1])
             elif body.lstrip("+-").isdigit():
                 if objective and bare:
                     add("")

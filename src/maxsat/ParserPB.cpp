@@ -228,6 +228,14 @@ bool ParserPB::parseCostFunction() {
     if (ch() == ';') {
       ++cursor;
       skipBlanks();
+      // a run of ";" alone after it is one more term of coefficient 0, on the name of all but its
+      // last ";", as where a term starts
+      while (const uint64_t run = semicolon_run(text, cursor)) {
+        obj->coeffs.push_back(0);
+        obj->lits.push_back(mkLit(getVariableID(std::string(run - 1, ';'))));
+        cursor += run;
+        skipBlanks();
+      }
       // the ";" ends the objective: a term after it would be read as part of it
       if (!is_line_end(ch())) {
         ZR_LOG(error, msat, "Error: unexpected text <%c> after the ; of the objective", static_cast<char>(ch()));

@@ -56,6 +56,8 @@ OPB_NAMED = [
     ("min: +1 y ;\n;; +1 x >= 1 ;\n-1 z >= 0 ;\n", {"x": True, "y": False, "z": False}),
     ("min: +1 y ;\n+1 x ; ;; >= 1 ;\n-1 z >= 0 ;\n", {"x": True, "y": False, "z": False}),
     ("min: +1 x2 ;\n+1 ~x1 >= 1 ;\n", {"x1": False, "x2": False}),
+    ("min: +1 y ;;\n+1 x >= 1 ;\n-1 z >= 0 ;\n", {"x": True, "y": False, "z": False}),
+    ("min: +1 y ;;; ;\n+1 x >= 1 ;\n-1 z >= 0 ;\n", {"x": True, "y": False, "z": False}),
     # a coefficient of the objective without a name after it is a term on the empty name too; a
     # coefficient glued to its name by "*", and a name that starts with no letter, are names
     ("min: 1 ;\n+1 x >= 1 ;\n-1 y >= 0 ;\n", {"x": True, "y": False}),

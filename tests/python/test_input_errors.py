@@ -238,6 +238,10 @@ OPB_OBJECTIVES = [
     # coefficient and x's 1 is lost (optimum 0 where 1)
     ("semicolon_glued_to_the_objectives_first_term", "min: ;+1 x ;\n+1 x >= 1 ;\n", 101, None,
      "Error: unexpected text <+> after the ; of the objective", None),
+    # after the objective's own ";", a run of ";" alone is one more term, as where a term starts
+    ("lone_semicolon_after_the_objectives_own", "min: +1 x ; ;\n+1 x >= 1 ;\n", 30, 1, None, 2),
+    ("glued_semicolons_after_the_objectives_term", "min: +1 x ;;\n+1 x >= 1 ;\n", 30, 1, None, 2),
+    ("three_glued_semicolons_after_the_objectives_term", "min: +1 x ;;; ;\n+1 x >= 1 ;\n", 30, 1, None, 3),
     ("two_semicolons_after_the_right_hand_side", "min: +1 x ;\n+1 x >= 1 ; ;\n", 30, 1, None, 1),
     ("objective_without_a_term_before_a_row", "min:\n   \n+1 x >= 1 ;\n", 30, 0, None, 2),
     # a ";" glued to what follows starts a name without a coefficient: x2's 2, or the sign, would be
