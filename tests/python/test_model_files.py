@@ -209,10 +209,19 @@ def cell_twice_model(oracle=False):
     return s
 
 
+def long_names_model(oracle=False):
+    # min -x, x <= 4 in a row, x in [0, 10]: -4 (by hand), with a column and a row named by 200
+    # characters, longer than a line's formatting piece: a label cut there lost its colon
+    s = kve.lp_storage()
+    x = column(s, "n" * 200, upper=10.0, cost=-1)
+    row(s, "r" * 200, kve.ineq_type.less_equal, -INF, 4, [(x, 1)])
+    return s
+
+
 MODELS = {"rows": (rows_model, -9.0), "bounds": (bounds_model, 10.25), "types": (types_model, -16.0),
           "semi": (semi_model, 3.0), "semi_fixed": (semi_fixed_model, 3.0), "qp": (qp_model, -4.0 / 3.0),
           "wide": (wide_model, 4.0 / 3.0), "tiny": (tiny_model, -0.9375), "free_equality": (free_equality_model, -4.0),
-          "cell_twice": (cell_twice_model, -2.0)}
+          "cell_twice": (cell_twice_model, -2.0), "long_names": (long_names_model, -4.0)}
 
 
 @pytest.mark.skipif(shutil.which("glpsol") is None, reason="glpsol is not installed")
