@@ -727,36 +727,111 @@ def test_fixed_reader_refuses_text_outside_the_fixed_fields(name, text, expected
     assert "outside its fixed fields" not in log
 
 
-# Fixed-layout texts the fixed reader refuses by their line: its sections come in a fixed order and
-# ENDATA ends them (read by that order, a section out of it, an unknown one - a record without its
-# leading blank - or a cut file was another model without a word), and a bound type it does not know
-# would drop the bound. (name, text, the line and the words of its message)
+# Fixed-layout texts the fixed reader refuses by their line: a blank column name (a stray line) and a
+# sense line that is not the line after OBJSENSE. (name, text, the line and the words of its message)
 FIXED_REFUSED = [
-    ("cut before ENDATA", FIXED_RANGE.replace("ENDATA\n", ""),
-     "Fixed-format MPS file ends without ENDATA after the last line read, line 12: "),
-    ("a record without its blank", FIXED_RANGE.replace(fixed("y", "c1", "1"), fixed("y", "c1", "1")[4:]),
-     "Section not read here: the fixed-format sections are ROWS, COLUMNS, RHS, RANGES, BOUNDS and QUADOBJ in this "
-     "order, then ENDATA, line 8: y         c1        1"),
-    ("RANGES after BOUNDS", FIXED_RANGE.replace("ENDATA", "RANGES\n" + fixed("rng", "c1", "2") + "ENDATA"),
-     "Section not read here: the fixed-format sections are ROWS, COLUMNS, RHS, RANGES, BOUNDS and QUADOBJ in this "
-     "order, then ENDATA, line 13: RANGES"),
-    ("an unknown bound type", FIXED_RANGE.replace(" UP ", " UX "), "Unknown bound type in BOUNDS section, line 12:  UX"),
-    ("no NAME line", FIXED_RANGE.replace("NAME          T\nROWS\n", " N  obj0\nROWS\n"),
-     "Fixed-format MPS file begins with neither NAME nor ROWS, line 1:  N  obj0"),
-    ("no ROWS line", FIXED_RANGE.replace("ROWS\n", ""), "Record before the ROWS section, line 2:  N  obj"),
     ("a stray line in COLUMNS", FIXED_RANGE.replace(fixed("y", "c1", "1"), " ;\n" + fixed("y", "c1", "1")),
      "Column name field is blank in COLUMNS section, line 8:  ;"),
-    ("one name for two rows", FIXED_RANGE.replace(" L  c1\n", " L  c1\n G  c1\n"),
-     "Second row of one name in ROWS section, line 5:  G  c1"),
+    ("a comment before the sense", FIXED_RANGE.replace("ROWS", "OBJSENSE\n* max\n  MAX\nROWS"),
+     "OBJSENSE of a fixed-format MPS file is MAX or MIN in columns 3 to 5, line 3: * max"),
 ]
 
 
 @pytest.mark.parametrize("name, text, message", FIXED_REFUSED, ids=[c[0] for c in FIXED_REFUSED])
-def test_fixed_reader_refuses_sections_out_of_their_order_by_line(name, text, message, tmp_path):
+def test_fixed_reader_refuses_by_line(name, text, message, tmp_path):
     path = tmp_path / "f.mps"
     path.write_text(text)
     status, _, _, log = vavo_run(tmp_path, lp=path, **FIXED_READER)
     assert status == 101 and message in log, log[-2000:]
+
+
+# Odd fixed-layout texts the fixed reader reads by its fixed order of sections, worked out by hand from
+# FIXED_RANGE (min -x, x + y <= 4 in c1, x <= 3: -3): no ENDATA is looked for and nothing after the last
+# section read is read; the first line is NAME's whatever it holds; the line after it is the ROWS line
+# unless it is OBJSENSE; a bound type acts by its second letter; two rows of one name are two rows and
+# the name finds the later. (name, text, optimum, x's bounds, c1's borders, the number of rows)
+FIXED_AS_WRITTEN = [
+    ("cut before ENDATA", FIXED_RANGE.replace("ENDATA\n", ""), -3.0, (0, 3), (-INF, 4), 1),
+    # "y ..." ends COLUMNS and RHS, and the RHS line ends the sides: its entry is c1's range, [-4, 0]
+    ("a record without its blank", FIXED_RANGE.replace(fixed("y", "c1", "1"), fixed("y", "c1", "1")[4:]),
+     0.0, (0, 3), (-4, 0), 1),
+    ("RANGES after BOUNDS", FIXED_RANGE.replace("ENDATA", "RANGES\n" + fixed("rng", "c1", "2") + "ENDATA"),
+     -3.0, (0, 3), (-INF, 4), 1),
+    ("an unknown bound type", FIXED_RANGE.replace(" UP ", " UX "), -3.0, (3, 3), (-INF, 4), 1),
+    ("no NAME line", FIXED_RANGE.replace("NAME          T\nROWS\n", " N  obj0\nROWS\n"), -3.0, (0, 3), (-INF, 4), 1),
+    # the objective row's line is taken for the ROWS line: x has no cost
+    ("no ROWS line", FIXED_RANGE.replace("ROWS\n", ""), 0.0, (0, 3), (-INF, 4), 1),
+    ("one name for two rows", FIXED_RANGE.replace(" L  c1\n", " L  c1\n G  c1\n"), -3.0, (0, 3), (4, INF), 2),
+]
+
+
+@pytest.mark.parametrize("name, text, optimum, x_box, c1_box, rows", FIXED_AS_WRITTEN,
+                         ids=[c[0] for c in FIXED_AS_WRITTEN])
+def test_fixed_reader_reads_sections_in_their_fixed_order(name, text, optimum, x_box, c1_box, rows, tmp_path):
+    path = tmp_path / "f.mps"
+    path.write_text(text)
+    status, objective, read, log = vavo_run(tmp_path, lp=path, **FIXED_READER)
+    assert status == 30 and objective == optimum, log[-2000:]
+    assert (read.get_lower_var_bound(0), read.get_upper_var_bound(0)) == x_box
+    last = read.get_row_count() - 1 - (read.get_row_name(read.get_row_count() - 1) == "dummy_row")
+    assert last + 1 == rows
+    assert (read.get_row_left_border(last), read.get_row_right_border(last)) == c1_box
+    # the summary of skipped entries is the count alone ("no ROWS line": x's cost, for a row obj it lacks)
+    summaries = [line for line in log.splitlines() if "section entries contain" in line]
+    assert all(line.rstrip().endswith("section: ignored") for line in summaries), summaries
+    assert bool(summaries) == (name == "no ROWS line"), summaries
+
+
+# Fixed-layout files the fixed reader reads as the peers do, where a reading by the bound type's second
+# letter alone, [0, 1] for every integer column left at +inf, or the lines after COLUMNS taken for RHS
+# whatever their section, gave another answer (that answer in the comment). The recorded answer is the
+# peers' (glpsol --mps, cbc, SCIP agree where they read the file); the peers named run again here.
+# (file in tests/data/repro, the peers that read it)
+FIXED_AS_PEERS = [
+    ("fixed-layout-bv-record.mps", ("glpsol", "scip")),  # BV ignored: x <= 4.5 - y, -4.5
+    ("fixed-layout-li-record.mps", ("glpsol", "scip")),  # LI as MI: x free, unbounded
+    ("fixed-layout-ui-record.mps", ("glpsol", "scip")),  # UI as MI: -100
+    ("fixed-layout-sc-record.mps", ("scip",)),  # SC ignored: x in [2, inf), 2 (glpsol refuses SC)
+    ("fixed-layout-marked-column-lower-2.mps", ("scip",)),  # [2, 1]: infeasible (glpsol: "incorrect bounds")
+    ("fixed-layout-bounds-without-rhs.mps", ("glpsol",)),  # the bound taken for a side: unbounded
+    ("fixed-layout-rows-twice.mps", ("scip",)),  # the second ROWS taken for COLUMNS: another model
+]
+
+
+def peer_answer(peer, path, tmp_path):
+    """(status, optimum) of a peer on a fixed-layout MPS file: 30 and the optimum, or the status alone."""
+    if peer == "glpsol":
+        import shutil
+        import subprocess
+        if shutil.which("glpsol") is None:
+            pytest.skip("glpsol is not installed")
+        out = tmp_path / "glpsol.out"
+        subprocess.run(["timeout", "60", "glpsol", "--mps", str(path), "-o", str(out)], capture_output=True, check=True)
+        text = out.read_text()
+        assert "OPTIMAL" in text, text
+        return 30, float(text.split("Objective:")[1].split("=")[1].split()[0])
+    pyscipopt = pytest.importorskip("pyscipopt")
+    m = pyscipopt.Model()
+    m.hideOutput()
+    m.readProblem(str(path))
+    m.optimize()
+    assert m.getStatus() == "optimal", m.getStatus()
+    return 30, m.getObjVal()
+
+
+@pytest.mark.parametrize("name, peers", FIXED_AS_PEERS, ids=[c[0] for c in FIXED_AS_PEERS])
+def test_fixed_reader_reads_bound_types_and_sections_as_the_peers(name, peers, tmp_path):
+    import csv
+    with open(os.path.join(DATA, "answers.csv")) as f:
+        recorded = {r["file"]: r["answer"] for r in csv.DictReader(f) if r["kind"] == "mip-status"}
+    status, optimum = recorded["repro/" + name].split()
+    expected = (int(status), float(optimum))
+    path = os.path.join(DATA, "repro", name)
+    for peer in peers:
+        got = peer_answer(peer, path, tmp_path)
+        assert got[0] == expected[0] and math.isclose(got[1], expected[1], abs_tol=1e-9), (peer, got)
+    status, objective, _, log = vavo_run(tmp_path, lp=path, **FIXED_READER)
+    assert status == expected[0] and math.isclose(objective, expected[1], abs_tol=1e-9), log[-2000:]
 
 
 def test_fixed_layout_sense_line_and_blank_names_by_every_mps_reader(tmp_path):
@@ -825,18 +900,16 @@ WARNED = [
      {"own": ('Row name "c1" in RHS section has duplicate value 6: ignored (line 10)',)}),
     ("a repeated cell", ONE.replace(" x obj -1 c1 1", " x obj -1 c1 1\n x c1 2"), (OWN,), -4.0,
      {"own": ('Column "x" has duplicate nonzero 2 in row "c1": ignored (line 8)',)}),
-    ("a repeated side, fixed layout", FIXED_RANGE.replace(fixed("rhs", "c1", "4"), fixed("rhs", "c1", "5") + fixed("rhs", "c1", "4")),
-     (FIXED_READER,), -3.0, {"own": ("RHS     section gives row c1 a second value in line 11: the later one holds",)}),
     # ranges apply to the sides as they stand when read: RHS after RANGES is named
     ("RHS after RANGES", ONE.replace("RHS\n rhs c1 4\n", "RANGES\n rng c1 2\nRHS\n rhs c1 4\n"), (OWN,), -4.0,
      {"own": ("RHS section in line 10 follows RANGES: its sides do not move the ranges read before, and an E row it names loses its range",)}),
     # a G row's range stays measured from the side 0 it had then: 2 <= x <= 3, not 2 <= x <= 5
     ("RHS after RANGES, G row", ONE.replace(" L c1", " G c1").replace("RHS\n rhs c1 4\n", "RANGES\n rng c1 3\nRHS\n rhs c1 2\n"),
      (OWN,), -3.0, {"own": ("RHS section in line 10 follows RANGES: its sides do not move the ranges read before",)}),
-    # the fixed reader's summary of skipped entries names the first of their lines
+    # the fixed reader sums up the entries it skips
     ("entries for a row ROWS does not give, fixed layout",
      FIXED_RANGE.replace(fixed("y", "c1", "1"), fixed("y", "c1", "1") + fixed("y", "c9", "1")), (FIXED_READER,), -3.0,
-     {"own": ("COLUMNS section entries contain        1 with row not in ROWS    section: ignored (first in line 9)",)}),
+     {"own": ("COLUMNS section entries contain        1 with row not in ROWS    section: ignored",)}),
 ]
 
 

@@ -69,6 +69,13 @@ FIXED_MUTATIONS = [
     ("a record without its blank", lambda t: t.replace("    rhs       c2", "rhs       c2")),
     ("one row given twice", lambda t: t.replace(" G  c2\n", " G  c2\n L  c1\n")),
 ]
+# The fixed reader reads these by its fixed rules, worked out by hand: a second RHS entry of c2 (2) holds,
+# so y >= 2 and y in [0, 1] (infeasible); a marker line without 'MARKER' is an entry of a column MARKER
+# for a row ROWS does not give (skipped, summed up in a warning); a bound on X is skipped (summed up):
+# x <= 4.5 - y gives -5.5; "rhs ..." is a section line that is no RANGES and no BOUNDS: reading stops,
+# x unbounded by its own bound, -5.5. (status, optimum or None)
+FIXED_READ_AS_WRITTEN = {"RANGES header lost": (20, None), "a marker without its MARKER word": (30, -5.0),
+                         "a misspelt bound column": (30, -5.5), "a record without its blank": (30, -5.5)}
 MPS_READERS = {"framework": {"vavo.use_zr_reader": "true"}, "VAVO free": {"vavo.use_zr_reader": "false"},
                "VAVO fixed": {"vavo.use_zr_reader": "false", "vavo.mps_parser_type_free": "false"}}
 LINE_NAMED = re.compile(r"Line number <\d+>|[Ll]ine \d+|line: ")
@@ -105,6 +112,9 @@ def test_mps_mutations_are_read_as_before_or_named_by_their_line(name, mutate, t
     assert text != FIXED_SOURCE
     for reader, params in MPS_READERS.items():
         status, objective, log = vavo_answer(str(tmp_path), text, params)
+        if reader == "VAVO fixed" and name in FIXED_READ_AS_WRITTEN:
+            assert (status, objective) == FIXED_READ_AS_WRITTEN[name], (status, objective, log[-2000:])
+            continue
         named = [line for line in log.splitlines() if ("{ERROR}" in line or "{WARNG}" in line) and LINE_NAMED.search(line)]
         if status == 101:
             # the line that names the culprit keeps its written level (the framework's records: warnings)

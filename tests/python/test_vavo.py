@@ -689,6 +689,11 @@ def test_fortran_exponents_read_by_vavos_free_reader(mark, tmp_path):
 
 
 ALIKE = [
+    # blanks after OBJSENSE, a blank line and a comment before its MAX: max x with x <= 4 (the
+    # fixed reader takes the line right after OBJSENSE for the sense and refuses the file)
+    ("sense_after_blanks.mps", "NAME          s\nOBJSENSE   \n\n* the sense\n  MAX\nROWS\n N  obj\n L  c1\nCOLUMNS\n"
+     "    x         obj                  1   c1                   1\nRHS\n    RHS       c1                   4\n"
+     "ENDATA\n", 4.0),
     ("negative_upper.mps", MPS.replace(" UP bnd x 3", " UP bnd x -1"), 3.0),   # lower bound -inf
     ("bounds_in_order.mps", MPS.replace(" UP bnd x 3", " UP bnd x 0.5\n UP bnd x 2\n LO bnd y 1\n LO bnd y 0.25"), 1.25),
     ("ranged.lp", LP.replace(" c2: x + y >= 1", " c2: 2 <= x + y <= 5"), 2.0),
@@ -739,10 +744,6 @@ FIXED_ALIKE = [
     ("second_n_row.mps", "NAME          n2\nROWS\n N  obj\n N  free1\n L  c1\nCOLUMNS\n"
      "    x         obj                 -1   c1                   1\n    x         free1                1\n"
      "RHS\n    RHS       c1                   4\nENDATA\n", -4.0),
-    # blanks after OBJSENSE, a blank line and a comment before its MAX: max x with x <= 4
-    ("sense_after_blanks.mps", "NAME          s\nOBJSENSE   \n\n* the sense\n  MAX\nROWS\n N  obj\n L  c1\nCOLUMNS\n"
-     "    x         obj                  1   c1                   1\nRHS\n    RHS       c1                   4\n"
-     "ENDATA\n", 4.0),
     # a comment longer than a fixed line (129 characters): the rest of it is no section line, and RHS and
     # BOUNDS after it still count: min -x, x <= 4, x <= 3 gives -3 (glpsol too)
     ("long_comment.mps", "NAME          N5\nROWS\n N  obj\n L  c1\nCOLUMNS\n"

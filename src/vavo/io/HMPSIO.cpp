@@ -235,35 +235,23 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
                 l.line_number, l.text().c_str());
     return FilereaderRetcode::kParserError;
   };
-  // The summary of a section's ignored entries names the first of their lines.
-  size_t first_ignored = 0;
   auto warn = [&](const char* text, int count) {
     if (count == 0) return;
     warning_flag = true;
-    char head[160];
-    std::snprintf(head, sizeof head, text, count);
-    hgLogUser(log_options, HgLogType::kWarning, "%s (first in line %zu)\n", head, first_ignored);
+    hgLogUser(log_options, HgLogType::kWarning, text, count);
   };
-  auto ignored = [&](int& count) {
-    if (count++ == 0) first_ignored = l.line_number;
-  };
-  // NAME is ignored; the model is named by the caller. A file without a single line is no model. The
-  // first line is taken for NAME only when it is: a ROWS line or a record taken so would be lost.
-  const bool first_is_record = load_mpsLine(file, l);
+  auto ignored = [&](int& count) { count++; };
+  // NAME: its line is ignored; the model is named by the caller. A file without a single line is no model.
+  if (!load_mpsLine(file, l) && l.section == ' ' && !broken()) return fault("Fixed-format MPS file holds no line");
   if (broken()) return broken_error();
-  if (!first_is_record && l.section == ' ') return fault("Fixed-format MPS file holds no line");
-  if (first_is_record || (l.section_word != "NAME" && l.section_word != "ROWS"))
-    return fault("Fixed-format MPS file begins with neither NAME nor ROWS");
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read NAME    OK\n");
-  if (l.section_word == "NAME" && load_mpsLine(file, l)) return fault("Record before the ROWS section");
+  const bool record = load_mpsLine(file, l);
   if (broken()) return broken_error();
-  if (l.section == 'O') {
-    // Blank and comment lines before the sense are skipped as everywhere else in the file.
+  if (!record && l.section == 'O') {
+    // The sense is the next line, in columns 3 to 5.
     std::string sense_line;
-    do {
-      if (!readFixedLine(file, sense_line, l.line_number, l.cut)) return fault("OBJSENSE section without its line");
-      while (!sense_line.empty() && is_empty(sense_line.back())) sense_line.pop_back();
-    } while (sense_line.empty() || sense_line[0] == '*');
+    if (!readFixedLine(file, sense_line, l.line_number, l.cut)) sense_line.clear();
+    while (!sense_line.empty() && is_empty(sense_line.back())) sense_line.pop_back();
     l.line = sense_line;
     l.length = sense_line.size();
     sense_line.resize(std::max<size_t>(sense_line.size(), 5), ' ');
@@ -276,23 +264,20 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       return fault("OBJSENSE of a fixed-format MPS file is MAX or MIN in columns 3 to 5");
     }
     hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read OBJSENSE OK\n");
-    if (load_mpsLine(file, l)) return fault("Record before the ROWS section");
+    load_mpsLine(file, l);
     if (broken()) return broken_error();
   }
-  if (l.section_word != "ROWS") return fault("Fixed-format MPS file has no ROWS section after NAME and OBJSENSE");
 
   // ROWS: a later row of the same name takes the name's lookups.
   std::vector<char> row_type;
   std::map<uint64_t, int> row_index;
   uint64_t objective_key = 0;
   bool has_objective = false;
-  // A ROWS line again goes on with the rows: taken for COLUMNS, its rows would be read as columns.
+  // A ROWS line again goes on with the rows: taken for COLUMNS, its rows would be read as columns and
+  // the columns as sides.
   while (load_mpsLine(file, l) || (l.section_word == "ROWS" && load_mpsLine(file, l))) {
     if (l.type == 'N' && (!has_objective || keep_n_rows == -1)) {
       if (!has_objective) {
-        // One name for two rows: every entry naming it would go to one of them (the other readers
-        // refuse such a file).
-        if (row_index.count(l.name1)) return fault("Second row of one name in ROWS section");
         has_objective = true;
         objective_key = l.name1;
         lp.objective_name_ = l.text1;
@@ -303,8 +288,6 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
     if (mxNumRow > 0 && static_cast<int>(row_type.size()) >= mxNumRow) return fault("Too many rows in ROWS section");
     // A row of another type would get the borders [0, 0]: a constraint the file does not state.
     if (l.type != 'N' && l.type != 'E' && l.type != 'L' && l.type != 'G') return fault("Unknown row type in ROWS section");
-    if (row_index.count(l.name1) || (has_objective && l.name1 == objective_key))
-      return fault("Second row of one name in ROWS section");
     row_type.push_back(l.type);
     row_index[l.name1] = static_cast<int>(row_type.size());
     lp.row_names_.push_back(l.text1);
@@ -313,13 +296,9 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
   const int num_row = static_cast<int>(row_type.size());
   lp.num_row_ = num_row;
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read ROWS    OK\n");
-  // The lines after ROWS are read as columns whatever their section: under another name they would be
-  // another model.
-  if (l.section_word != "COLUMNS") return fault("ROWS section is not followed by COLUMNS");
 
-  // COLUMNS. A column whose lines are split by another column's takes the later lines too, with a
-  // warning: as a second column of its name it would be another model (its cost on one copy, its
-  // rows on the other).
+  // COLUMNS: the lines after ROWS, whatever their section line. A column whose lines are split by
+  // another column's is a second column of the same name; the name's lookups find the later one.
   std::map<uint64_t, int> col_index;
   uint64_t current_col = 0;
   bool has_col = false;
@@ -331,8 +310,6 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
   // Columns of an integer block get [0, 1] unless a BOUNDS entry names them.
   std::vector<bool> binary_flag;
   std::vector<int> row_seen(num_row + 1, -1);  // the last column with a value in each row
-  // Entries of columns taken up again after another column, placed when COLUMNS ends.
-  std::vector<std::pair<int, std::pair<int, double>>> late;
   int num_ignored = 0;
   while (loadNumberLine(file, l, nan_seen)) {
     // A blank name field is no column (a stray line such as " ;" made one).
@@ -340,35 +317,14 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
     if (!l.is_second && (!has_col || l.name1 != current_col)) {
       has_col = true;
       current_col = l.name1;
-      const auto known = col_index.find(l.name1);
-      if (known != col_index.end()) {
-        col = known->second;
-        warning_flag = true;
-        hgLogUser(log_options, HgLogType::kWarning,
-                  "COLUMNS section lines of column %s are split by other columns: taken as one column, line: %s\n",
-                  lp.col_names_[col].c_str(), l.line.c_str());
-        // records outside and inside an integer block: the column is integer
-        if (l.integer_state && integrality[col] != HgVarType::kInteger) {
-          integrality[col] = HgVarType::kInteger;
-          binary_flag[col] = true;
-        }
-        std::fill(row_seen.begin(), row_seen.end(), -1);
-        for (const auto& [c, entry] : late)
-          if (c == col) row_seen[entry.first + 1] = col + 1;
-        for (int k = lp.a_matrix_.start_[col];
-             k < (col + 1 < lp.num_col_ ? lp.a_matrix_.start_[col + 1] : static_cast<int>(lp.a_matrix_.index_.size()));
-             k++)
-          row_seen[lp.a_matrix_.index_[k] + 1] = col + 1;
-      } else {
-        if (mxNumCol > 0 && lp.num_col_ >= mxNumCol) return fault("Too many columns in COLUMNS section");
-        col = lp.num_col_++;
-        col_index[l.name1] = col;
-        cost.push_back(0.0);
-        lp.a_matrix_.start_.push_back(static_cast<int>(lp.a_matrix_.index_.size()));
-        integrality.push_back(l.integer_state ? HgVarType::kInteger : HgVarType::kContinuous);
-        binary_flag.push_back(l.integer_state != 0);
-        lp.col_names_.push_back(l.text1);
-      }
+      if (mxNumCol > 0 && lp.num_col_ >= mxNumCol) return fault("Too many columns in COLUMNS section");
+      col = lp.num_col_++;
+      col_index[l.name1] = col;
+      cost.push_back(0.0);
+      lp.a_matrix_.start_.push_back(static_cast<int>(lp.a_matrix_.index_.size()));
+      integrality.push_back(l.integer_state ? HgVarType::kInteger : HgVarType::kContinuous);
+      binary_flag.push_back(l.integer_state != 0);
+      lp.col_names_.push_back(l.text1);
     }
     const uint64_t row_key = l.is_second ? l.name1 : l.name2;
     if (has_objective && row_key == objective_key) {
@@ -390,47 +346,21 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
     if (row_seen[it->second] == col + 1) return fault("Second value of a column in one row in COLUMNS section");
     row_seen[it->second] = col + 1;
     if (row_type[it->second - 1] == 'N' && keep_n_rows == 0) continue;
-    if (col + 1 < lp.num_col_) {
-      late.push_back({col, {it->second - 1, l.value}});
-    } else {
-      lp.a_matrix_.index_.push_back(it->second - 1);
-      lp.a_matrix_.value_.push_back(l.value);
-    }
-  }
-  if (!late.empty()) {
-    // Column-wise again: each column's own entries, then those taken up later, in file order.
-    std::stable_sort(late.begin(), late.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<int> index;
-    std::vector<double> value;
-    std::vector<int> start;
-    size_t k = 0;
-    const int end_all = static_cast<int>(lp.a_matrix_.index_.size());
-    for (int j = 0; j < lp.num_col_; j++) {
-      start.push_back(static_cast<int>(index.size()));
-      const int end = j + 1 < lp.num_col_ ? lp.a_matrix_.start_[j + 1] : end_all;
-      for (int e = lp.a_matrix_.start_[j]; e < end; e++) {
-        index.push_back(lp.a_matrix_.index_[e]);
-        value.push_back(lp.a_matrix_.value_[e]);
-      }
-      for (; k < late.size() && late[k].first == j; k++) {
-        index.push_back(late[k].second.first);
-        value.push_back(late[k].second.second);
-      }
-    }
-    lp.a_matrix_.start_ = std::move(start);
-    lp.a_matrix_.index_ = std::move(index);
-    lp.a_matrix_.value_ = std::move(value);
+    lp.a_matrix_.index_.push_back(it->second - 1);
+    lp.a_matrix_.value_.push_back(l.value);
   }
   if (broken()) return broken_error();
   lp.a_matrix_.start_.push_back(static_cast<int>(lp.a_matrix_.index_.size()));
-  warn("COLUMNS section entries contain %8d with row not in ROWS    section: ignored", num_ignored);
+  warn("COLUMNS section entries contain %8d with row not in ROWS    section: ignored\n", num_ignored);
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read COLUMNS OK\n");
   int num_col = lp.num_col_;
 
-  // RHS: read when the section after COLUMNS is named RHS (a file may go straight to BOUNDS).
+  // RHS: the lines after COLUMNS, unless that section line is one read later: a file without RHS
+  // would have its bounds or ranges taken for sides of rows it does not have, and lose them.
   std::vector<double> rhs(num_row, 0.0);
-  std::vector<int> rhs_given(num_row, 0);
-  if (l.section_word == "RHS") {
+  const bool later_section = l.section_word == "RANGES" || l.section_word == "BOUNDS" ||
+                             l.section_word == "ENDATA" || l.section == 'Q';
+  if (!later_section) {
     num_ignored = 0;
     while (loadNumberLine(file, l, nan_seen)) {
       const uint64_t row_key = l.is_second ? l.name1 : l.name2;
@@ -448,17 +378,10 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
         ignored(num_ignored);
         continue;
       }
-      // The last entry holds; a second one is named (a lost RANGES header made its ranges sides).
-      if (rhs_given[it->second - 1]++) {
-        warning_flag = true;
-        hgLogUser(log_options, HgLogType::kWarning,
-                  "RHS     section gives row %s a second value in line %zu: the later one holds\n",
-                  lp.row_names_[it->second - 1].c_str(), l.line_number);
-      }
-      rhs[it->second - 1] = l.value;
+      rhs[it->second - 1] = l.value;  // the last entry holds
     }
     if (broken()) return broken_error();
-    warn("RHS     section entries contain %8d with row not in ROWS    section: ignored", num_ignored);
+    warn("RHS     section entries contain %8d with row not in ROWS    section: ignored\n", num_ignored);
   }
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read RHS     OK\n");
   lp.row_lower_.assign(num_row, 0.0);
@@ -466,7 +389,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
 
   // RANGES
   num_ignored = 0;
-  if (l.section_word == "RANGES") {
+  if (l.section == 'R') {
     std::vector<int> ranged(num_row, 0);
     while (loadNumberLine(file, l, nan_seen)) {
       const uint64_t row_key = l.is_second ? l.name1 : l.name2;
@@ -481,13 +404,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       const int row = it->second - 1;
       const double r = l.value, b = rhs[row];
       const char t = row_type[row];
-      // A second range of a row is taken like the first, the later holding, and named.
-      if (ranged[row]++) {
-        warning_flag = true;
-        hgLogUser(log_options, HgLogType::kWarning,
-                  "RANGES  section gives row %s a second value in line %zu: the later one holds\n",
-                  lp.row_names_[row].c_str(), l.line_number);
-      }
+      ranged[row] = 1;
       if (t == 'L' || (t == 'E' && r < 0)) {
         lp.row_lower_[row] = b - std::fabs(r);
         lp.row_upper_[row] = b;
@@ -518,15 +435,16 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       default: break;
     }
   }
-  warn("RANGES  section entries contain %8d with row not in ROWS    section: ignored", num_ignored);
+  warn("RANGES  section entries contain %8d with row not in ROWS    section: ignored\n", num_ignored);
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read RANGES  OK\n");
 
-  // BOUNDS: the bound type is the whole word of field 1.
+  // BOUNDS: the bound type acts by its second letter (LO, UP, MI, PL, FX, FR), other letters are
+  // ignored; BV, LI, UI, SC and SI are read by their whole word, as every peer reads them: by their
+  // letter alone a binary or integer column would be read as a continuous one, a bound lost.
   lp.col_lower_.assign(num_col, 0.0);
   lp.col_upper_.assign(num_col, kHgInf);
-  std::vector<char> lower_record(num_col, 0);
   num_ignored = 0;
-  if (l.section_word == "BOUNDS") {
+  if (l.section == 'B') {
     while (loadNumberLine(file, l, nan_seen)) {
       std::string type = l.line.substr(1, 2);
       trim(type);
@@ -538,34 +456,14 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
         ignored(num_ignored);
         continue;
       }
-      static const char* const types[] = {"LO", "UP", "MI", "PL", "FX", "FR", "BV", "LI", "UI", "SC", "SI"};
-      // Skipped, an unknown type would leave its column without the bound the file gives it.
-      if (std::find(std::begin(types), std::end(types), type) == std::end(types))
-        return fault("Unknown bound type in BOUNDS section");
       const int col = it->second;
       const double v = l.value;
-      binary_flag[col] = false;
       double& lower = lp.col_lower_[col];
       double& upper = lp.col_upper_[col];
-      if (type == "LO" || type == "MI" || type == "FX" || type == "FR" || type == "BV" || type == "LI")
-        lower_record[col] = 1;
-      if (type == "LO") {
-        lower = v;
-      } else if (type == "UP") {
-        upper = v;
-        // A negative upper bound of a column without a lower bound record makes it unbounded below;
-        // a lower bound of 0 that the file gives stays (LO 0 then UP -5 is no box).
-        if (v < 0 && !lower_record[col]) lower = -kHgInf;
-      } else if (type == "MI") {
-        lower = -kHgInf;
-      } else if (type == "PL") {
-        upper = kHgInf;
-      } else if (type == "FX") {
-        lower = upper = v;
-      } else if (type == "FR") {
-        lower = -kHgInf;
-        upper = kHgInf;
-      } else if (type == "BV") {
+      const bool typed = type == "BV" || type == "LI" || type == "UI" || type == "SC" || type == "SI";
+      if (!typed && std::string("OIPRLX").find(l.type) == std::string::npos) continue;
+      binary_flag[col] = false;
+      if (type == "BV") {
         // [0, 1], whatever earlier records gave, but for a bound of 0 or 1, which stays (LO x 1
         // then BV x is x = 1), as the framework's reader takes it.
         integrality[col] = HgVarType::kInteger;
@@ -585,13 +483,27 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       } else if (type == "SI") {
         integrality[col] = HgVarType::kSemiInteger;
         upper = v;
+      } else if (l.type == 'O') {
+        lower = v;
+      } else if (l.type == 'I') {
+        lower = -kHgInf;
+      } else if (l.type == 'P') {
+        upper = v;
+        if (lower == 0 && v < 0) lower = -kHgInf;
+      } else if (l.type == 'R') {
+        lower = -kHgInf;
+        upper = kHgInf;
+      } else if (l.type == 'L') {
+        upper = kHgInf;
+      } else if (l.type == 'X') {
+        lower = upper = v;
       }
     }
     if (broken()) return broken_error();
   }
 
   // Quadratic objective: one triangle, column by column, each column with its diagonal.
-  if (!l.section_word.empty() && l.section_word[0] == 'Q') {
+  if (l.section == 'Q') {
     warning_flag = true;
     hgLogUser(log_options, HgLogType::kWarning, "Quadratic section: under development. Assumes QUADOBJ/QSECTION section\n");
     hessian.dim_ = num_col;
@@ -643,15 +555,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
     for (int c = current + 1; c < num_col; c++) hessian.start_.push_back(count);
     hessian.start_.push_back(count);
   }
-  warn("BOUNDS  section entries contain %8d with col not in COLUMNS section: ignored", num_ignored);
-  // The sections are read in their fixed order and ENDATA ends them: a section the order has passed,
-  // one this reader does not know (a record without its leading blank is a section line) or a file
-  // cut short would read as another model.
-  if (l.section_word.empty()) return fault("Fixed-format MPS file ends without ENDATA after the last line read");
-  if (l.section_word != "ENDATA")
-    return fault("Section not read here: the fixed-format sections are ROWS, COLUMNS, RHS, RANGES, BOUNDS and QUADOBJ in "
-                 "this order, then ENDATA");
-
+  warn("BOUNDS  section entries contain %8d with col not in COLUMNS section: ignored\n", num_ignored);
   int num_int = 0;
   for (int col = 0; col < num_col; col++) {
     if (integrality[col] == HgVarType::kInteger) num_int++;

@@ -1,0 +1,14 @@
+NAME          P
+ROWS
+ N  obj
+ L  r
+COLUMNS
+    x         obj       1
+    x         r         1
+    y         r         1
+RHS
+    rhs       r         4
+BOUNDS
+ LO bnd       x         2
+ SC bnd       x         5
+ENDATA
