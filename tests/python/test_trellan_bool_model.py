@@ -120,6 +120,11 @@ HARD = [
                          (Equiv(x[0] + 2 * x[1] + 3 * x[2] <= 3, 2 * y[1, 0] + 2 * y[1, 1] >= 2), {})],
      lambda v: (v.y(0, 1) if 2 * v.x(0) == 2 * v.x(1) else not v.y(0, 2))
      and ((v.x(0) + 2 * v.x(1) + 3 * v.x(2) <= 3) == (2 * v.y(1, 0) + 2 * v.y(1, 1) >= 2)), False),
+    # the for-all mapping is taken as given: any keys, any iterable of ints with a length (the encoder
+    # reads no set)
+    ("forall_set_and_odd_keys", lambda x, y, i, j: [(x[i] | ~x[0], {"i": {3, 1}}), (~y[1, 2], {"x": range(2)}),
+                                                    (y[0, 0], {"_i": range(2), "__import__": [0]})],
+     lambda v: (v.x(1) or not v.x(0)) and (v.x(3) or not v.x(0)) and not v.y(1, 2) and v.y(0, 0), True),
     # chains of hundreds of operators, as a fold over a list writes them
     ("long_or_chain", lambda x, y, i, j: [(functools.reduce(operator.or_, [x[k % 4] for k in range(300)]), {})],
      lambda v: any(v.x(k) for k in range(4)), False),
@@ -378,11 +383,8 @@ BAD_INPUT = [
     ("index_bound_name", lambda m, x, i: m.get_indexes(["range", "k"]), FormulaError, "identifier"),
     ("index_not_text", lambda m, x, i: m.get_indexes([3, "k"]), TypeError, "must be a str"),
     ("constraint_not_expression", lambda m, x, i: m.add_constraint("x(0)"), TypeError, "type 'Expression'"),
-    ("forall_float_values", lambda m, x, i: m.add_constraint(x[i], i=[0.5]), FormulaError, "no integer"),
-    ("forall_set", lambda m, x, i: m.add_constraint(x[i], i={0, 1}), FormulaError, "for-all range"),
-    ("forall_key_family", lambda m, x, i: m.add_constraint(x[0], x=range(2)), FormulaError, "for-all name"),
-    ("forall_key_underscore", lambda m, x, i: m.add_constraint(x[0], **{"_i": range(2)}), FormulaError,
-     "for-all name"),
+    # the model hands its for-all mapping on unchecked: a value that is no index fails where it is used
+    ("forall_float_values", lambda m, x, i: m.add_constraint(x[i], i=[0.5]), TypeError, ""),
     ("forall_too_many", lambda m, x, i: m.add_constraint(x[i], i=range(10 ** 12)), FormulaError, "instances"),
     ("index_out_of_range", lambda m, x, i: m.add_constraint(x[i] | x[i + 1], i=range(3)), IndexError, "size 3"),
     ("constant_out_of_range", lambda m, x, i: m.add_constraint(x[0] | x[3]), IndexError, "size 3"),
@@ -584,6 +586,8 @@ def test_truth_of_a_comparison_is_refused(mgr):
 # Refused texts: nothing in them runs.
 
 EVIL = "__import__('os').system('touch CANARY')"
+ESCAPE = ("[c for c in ().__class__.__base__.__subclasses__() if c.__name__ == '_wrap_close'][0]"
+          ".__init__.__globals__['system']('touch CANARY')")
 
 REFUSED = [
     ("import_in_text", lambda m, x, i: m.add_constraint(Expression(EVIL, False))),
@@ -595,7 +599,8 @@ REFUSED = [
     ("keyword_call", lambda m, x, i: m.add_constraint(Expression("bx.or_s(xs=[])", False))),
     ("string_subscript_index", lambda m, x, i: m.add_constraint(x[EVIL] | x[0])),
     ("forall_string_range", lambda m, x, i: m.add_constraint(x[i], i=EVIL)),
-    ("forall_key", lambda m, x, i: m.add_constraint(x[0], **{"__import__": range(2)})),
+    # a range text reaches the expansion's own evaluation: there it is checked, or it escapes the empty builtins
+    ("forall_string_range_escape", lambda m, x, i: m.add_constraint(x[i], i=ESCAPE)),
     ("sum_range_key", lambda m, x, i: m.add_constraint(
         Sum(x[i], **{"i in range(2)] + [" + EVIL + " for i": range(2)}) >= 1)),
     ("sum_string_range", lambda m, x, i: m.add_constraint(Sum(x[i], i=EVIL) >= 1)),

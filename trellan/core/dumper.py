@@ -329,37 +329,6 @@ def safe_eval(text, namespace, shadowable=frozenset(), unknown=None):
 # ---------------------------------------------------------------------------------------------------
 # For-all ranges.
 
-def check_foralls(foralls, forbidden, text=""):
-    """The for-all mapping in the form the expansion takes: keys are plain identifiers that hide no
-    bound name; values are ranges, tuples of ints, or texts whose names are earlier keys."""
-    out = {}
-    for key, value in foralls.items():
-        if not valid_identifier(key) or key in forbidden:
-            _refuse(f"for-all name {key!r}", text)
-        if isinstance(value, range):
-            out[key] = value
-        elif isinstance(value, str):
-            compile_text(value, frozenset(out) | {"range"})
-            out[key] = value
-        else:
-            if hasattr(value, "tolist") and getattr(value, "ndim", 1) == 1:
-                value = value.tolist()
-            if not isinstance(value, (list, tuple)):
-                _refuse(f"for-all range {key} of type {type(value).__name__}", text)
-            items = []
-            for v in value:
-                if isinstance(v, bool) or not hasattr(v, "__index__"):
-                    _refuse(f"for-all value {v!r} of {key} is no integer", text)
-                items.append(v.__index__())
-            out[key] = items
-    return out
-
-
-def foralls_text(foralls) -> str:
-    """The mapping as the formula encoder reads it: a dict display with range texts unquoted."""
-    return "{" + ", ".join(f"'{k}': {v}" if isinstance(v, str) else f"'{k}': {v!r}" for k, v in foralls.items()) + "}"
-
-
 def static_instances(foralls) -> tp.Optional[int]:
     """The number of instances when no range depends on another, else None."""
     n = 1
@@ -389,18 +358,18 @@ def iterate_instances(foralls, text=""):
     source = f"({target} {' '.join(parts)})"
     env = {"__builtins__": {}}
     budget = _Budget(text)
+    for i, (k, v) in enumerate(foralls.items()):
+        if not isinstance(v, str):
+            env[f"_v{i}_"] = v
+    # the range texts and keys come from the caller: the loops run only once checked
+    code, slots = compile_text(source, frozenset(env) - {"__builtins__"} | {"range"})
+    env.update(slots)
     env["range"] = budget.range
     env["_pow_"] = _guarded_pow
     env["_mul_"] = _guarded_mul
     env["_iter_"] = budget.iterate
-    bound = {"range"}
-    for i, (k, v) in enumerate(foralls.items()):
-        if not isinstance(v, str):
-            env[f"_v{i}_"] = v
-    tree = ast.parse(source, mode="eval")
-    tree = ast.fix_missing_locations(_Guard(True).visit(tree))
     count = 0
-    for combo in eval(compile(tree, "<trellan>", "eval"), env):
+    for combo in eval(code, env):
         for v in combo:
             if type(v) is not int:
                 _refuse(f"for-all value {v!r} is no integer", text)

@@ -15,7 +15,7 @@ from .variables import Variable, Index
 from .expressions import Expression
 from ..core.formula_container import FormulaContainer
 from ..core import pboperations, formulapb, manager, variable
-from ..core.dumper import safe_eval, check_foralls, foralls_text, valid_identifier, BASE_NAMES, \
+from ..core.dumper import safe_eval, valid_identifier, BASE_NAMES, \
     MAX_VARIABLE, _refuse
 from .._exceptions import VariableError, FormulaError, TargetError, BuildError
 from ..core.tl_logger import *
@@ -206,9 +206,6 @@ class Model:
                       f"{name} is a name of model <{owner}>")
         _refuse(reason, text)
 
-    def __foralls(self, foralls, text):
-        return check_foralls(foralls, BASE_NAMES | self._manager.name2genvar.keys(), text)
-
     def __evaluate(self, text, foralls):
         """Evaluates one text into a Tseytin-transformed template with its two auxiliary counts."""
         manager = self._manager
@@ -251,11 +248,10 @@ class Model:
             _error(" - Soft constraint has already been defined." if self._is_wcnf else "Target has already been defined ",
                    TargetError)
         self.__own_variables(constraint, str(constraint))
-        foralls = self.__foralls(foralls, str(constraint))
         log_d("     constraint : " + str(constraint) + "___" + str(foralls))
         if self._use_formula_encoder:
             self.__init_formula_encoder()
-            self._formula_encoder.add_constraint(str(constraint), "Foralls: " + foralls_text(foralls))
+            self._formula_encoder.add_constraint(str(constraint), "Foralls: " + str(foralls))
         else:
             self.__fill_hard_constraint(constraint, foralls)
 
@@ -295,7 +291,6 @@ class Model:
             # the storage keeps weights as doubles: a larger one would lose its last bits
             _error(f"Soft constraint weight must lie in -(2**53 - 1) .. 2**53 - 1: {weight}", ValueError)
         minimization = bool(minimization)
-        foralls = self.__foralls(foralls, str(constraint))
         if self._use_formula_encoder:
             self.__init_formula_encoder()
             self._is_wcnf = True
