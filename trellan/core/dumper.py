@@ -175,6 +175,11 @@ class _Checker:
                 self.refuse(f"assignment to {node.id}")
             if node.id not in scope:
                 if node.id not in self.bound:
+                    if self.unknown is NameError:
+                        if valid_identifier(node.id):
+                            return ()  # not in the namespace: the evaluation fails on it where it is reached
+                        if not self.quiet:
+                            raise NameError(f"name '{node.id}' is not defined", name=node.id)
                     self.refuse(self.unknown(node.id) if self.unknown else f"unknown name {node.id}")
                 self.names.add(node.id)
             return ()
@@ -259,10 +264,12 @@ def _parse(text, bound, shadowable, arithmetic_only, quiet=False, unknown=None):
     if not isinstance(text, str):
         raise TypeError(f"a constraint text must be a str, not {type(text).__name__}")
     try:
-        tree = ast.parse(text, mode="eval")
+        tree = ast.parse(text, "<string>", mode="eval")
     except (SyntaxError, ValueError, RecursionError, MemoryError) as e:
         if quiet:
             raise _Refused() from None
+        if unknown is NameError:
+            raise  # as eval itself fails on the text
         _refuse(f"cannot be parsed: {e.__class__.__name__}: {e}", text)
     checker = _Checker(text, bound, shadowable, arithmetic_only, quiet, unknown)
     checker.run(tree)
@@ -311,10 +318,10 @@ def compile_text(text, bound, shadowable=frozenset(), arithmetic_only=False, unk
     return _parse(text, bound, shadowable, arithmetic_only, unknown=unknown)[0], {}
 
 
-def safe_eval(text, namespace, shadowable=frozenset(), unknown=None):
-    """Evaluates a constraint text in namespace after checking it; names are those of namespace.
-    unknown, when given, gives the reason for refusing a name that namespace lacks."""
-    code, slots = compile_text(text, frozenset(namespace) | {"range"}, frozenset(shadowable), unknown=unknown)
+def safe_eval(text, namespace, shadowable=frozenset()):
+    """Evaluates a constraint text in namespace after checking it; names are those of namespace. A
+    name that namespace lacks and a text that does not parse fail as in eval itself."""
+    code, slots = compile_text(text, frozenset(namespace) | {"range"}, frozenset(shadowable), unknown=NameError)
     budget = _Budget(text)
     env = {"__builtins__": {}}
     env.update(namespace)
