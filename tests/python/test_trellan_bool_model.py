@@ -248,7 +248,8 @@ def test_each_border_replaces_the_last(mgr):
     target = 3 * x[0] + Sum(y[0, j], j=range(3)) - x[1]
     model.add_target(target)
     value = lambda v: 3 * v.x(0) + v.y(0, 0) + v.y(0, 1) + v.y(0, 2) - v.x(1)
-    for border, minimization in [(1, True), (3, True), (-1, True), (2, False), (0, False)]:
+    # 6 and -1 after a tighter border: the bound holds always and queues nothing, the last one must go too
+    for border, minimization in [(1, True), (3, True), (-1, True), (6, True), (2, False), (0, False), (-1, False)]:
         assert model.build_cnf(border, minimization)
         ok = (lambda v, b=border: value(v) <= b) if minimization else (lambda v, b=border: value(v) >= b)
         check_hard(model, lambda v, ok=ok: ok(v) and any(v.x(k) for k in range(4)))
