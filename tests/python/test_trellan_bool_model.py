@@ -406,6 +406,19 @@ BAD_INPUT = [
     ("target_not_expression", lambda m, x, i: m.add_target(3), TypeError, "type 'Expression'"),
     ("target_boolean", lambda m, x, i: m.add_target(x[0] | x[1]), TargetError, "pseudo-boolean function"),
     ("save_name_none", lambda m, x, i: m.save_to_file(None), TypeError, "has no len()"),
+    # a Boolean formula as a term of a sum fails with the exception of its evaluation
+    ("comparison_times_int", lambda m, x, i: m.add_constraint(3 * (x[0] + x[1] >= 1) <= 1), AttributeError,
+     "no attribute 'to_pb'"),
+    ("comparison_plus_variable", lambda m, x, i: m.add_constraint((x[0] + x[1] >= 1) + x[2] <= 1), TypeError,
+     "__add__(): incompatible function arguments"),
+    ("negated_comparison_in_sum", lambda m, x, i: m.add_constraint(-1 * (x[0] <= 0) + x[1] >= 0), TypeError,
+     "__rmul__(): incompatible function arguments"),
+    ("or_in_sum", lambda m, x, i: m.add_constraint(2 * (x[0] | x[1]) + x[2] <= 2), TypeError,
+     "__add__(): incompatible function arguments"),
+    ("complement_in_sum", lambda m, x, i: m.add_constraint(3 * ~x[2] + x[1] <= 2), TypeError,
+     "__add__(): incompatible function arguments"),
+    ("or_in_soft_sum", lambda m, x, i: m.add_soft_constraint((x[0] | x[1]) + x[2], 2), TypeError,
+     "__add__(): incompatible function arguments"),
 ]
 
 
@@ -486,6 +499,14 @@ def test_bad_input_leaves_the_model_unchanged(mgr, name, call, error, text):
     assert snapshot(model) == before
     model.add_constraint(x[i] | x[2], i=range(2))  # the model goes on working
     assert model.build_cnf()
+
+
+def test_boolean_term_of_a_target_fails_in_its_evaluation(mgr):
+    model = Model(mgr, "bad_target", False)
+    x = model.create_variables("x", i=2)
+    model.add_target(x[0] + ~x[1])
+    with pytest.raises(AttributeError, match="'plivex.korvel.bxpr.Complement' object has no attribute 'to_pb'"):
+        model.build_cnf(1, True)
 
 
 # The encoder's refusal prints the constraint with the comparison's own brackets: read without
