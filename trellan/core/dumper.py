@@ -175,6 +175,11 @@ class _Checker:
                 self.refuse(f"assignment to {node.id}")
             if node.id not in scope:
                 if node.id not in self.bound:
+                    if self.unknown is NameError:
+                        if valid_identifier(node.id):
+                            return ()  # not in the namespace: the evaluation fails on it where it is reached
+                        if not self.quiet:
+                            raise NameError(f"name '{node.id}' is not defined", name=node.id)
                     self.refuse(self.unknown(node.id) if self.unknown else f"unknown name {node.id}")
                 self.names.add(node.id)
             return ()
@@ -259,10 +264,12 @@ def _parse(text, bound, shadowable, arithmetic_only, quiet=False, unknown=None):
     if not isinstance(text, str):
         raise TypeError(f"a constraint text must be a str, not {type(text).__name__}")
     try:
-        tree = ast.parse(text, mode="eval")
+        tree = ast.parse(text, "<string>", mode="eval")
     except (SyntaxError, ValueError, RecursionError, MemoryError) as e:
         if quiet:
             raise _Refused() from None
+        if unknown is NameError:
+            raise  # as eval itself fails on the text
         _refuse(f"cannot be parsed: {e.__class__.__name__}: {e}", text)
     checker = _Checker(text, bound, shadowable, arithmetic_only, quiet, unknown)
     checker.run(tree)
@@ -311,10 +318,10 @@ def compile_text(text, bound, shadowable=frozenset(), arithmetic_only=False, unk
     return _parse(text, bound, shadowable, arithmetic_only, unknown=unknown)[0], {}
 
 
-def safe_eval(text, namespace, shadowable=frozenset(), unknown=None):
-    """Evaluates a constraint text in namespace after checking it; names are those of namespace.
-    unknown, when given, gives the reason for refusing a name that namespace lacks."""
-    code, slots = compile_text(text, frozenset(namespace) | {"range"}, frozenset(shadowable), unknown=unknown)
+def safe_eval(text, namespace, shadowable=frozenset()):
+    """Evaluates a constraint text in namespace after checking it; names are those of namespace. A
+    name that namespace lacks and a text that does not parse fail as in eval itself."""
+    code, slots = compile_text(text, frozenset(namespace) | {"range"}, frozenset(shadowable), unknown=NameError)
     budget = _Budget(text)
     env = {"__builtins__": {}}
     env.update(namespace)
@@ -328,37 +335,6 @@ def safe_eval(text, namespace, shadowable=frozenset(), unknown=None):
 
 # ---------------------------------------------------------------------------------------------------
 # For-all ranges.
-
-def check_foralls(foralls, forbidden, text=""):
-    """The for-all mapping in the form the expansion takes: keys are plain identifiers that hide no
-    bound name; values are ranges, tuples of ints, or texts whose names are earlier keys."""
-    out = {}
-    for key, value in foralls.items():
-        if not valid_identifier(key) or key in forbidden:
-            _refuse(f"for-all name {key!r}", text)
-        if isinstance(value, range):
-            out[key] = value
-        elif isinstance(value, str):
-            compile_text(value, frozenset(out) | {"range"})
-            out[key] = value
-        else:
-            if hasattr(value, "tolist") and getattr(value, "ndim", 1) == 1:
-                value = value.tolist()
-            if not isinstance(value, (list, tuple)):
-                _refuse(f"for-all range {key} of type {type(value).__name__}", text)
-            items = []
-            for v in value:
-                if isinstance(v, bool) or not hasattr(v, "__index__"):
-                    _refuse(f"for-all value {v!r} of {key} is no integer", text)
-                items.append(v.__index__())
-            out[key] = items
-    return out
-
-
-def foralls_text(foralls) -> str:
-    """The mapping as the formula encoder reads it: a dict display with range texts unquoted."""
-    return "{" + ", ".join(f"'{k}': {v}" if isinstance(v, str) else f"'{k}': {v!r}" for k, v in foralls.items()) + "}"
-
 
 def static_instances(foralls) -> tp.Optional[int]:
     """The number of instances when no range depends on another, else None."""
@@ -389,18 +365,18 @@ def iterate_instances(foralls, text=""):
     source = f"({target} {' '.join(parts)})"
     env = {"__builtins__": {}}
     budget = _Budget(text)
+    for i, (k, v) in enumerate(foralls.items()):
+        if not isinstance(v, str):
+            env[f"_v{i}_"] = v
+    # the range texts and keys come from the caller: the loops run only once checked
+    code, slots = compile_text(source, frozenset(env) - {"__builtins__"} | {"range"})
+    env.update(slots)
     env["range"] = budget.range
     env["_pow_"] = _guarded_pow
     env["_mul_"] = _guarded_mul
     env["_iter_"] = budget.iterate
-    bound = {"range"}
-    for i, (k, v) in enumerate(foralls.items()):
-        if not isinstance(v, str):
-            env[f"_v{i}_"] = v
-    tree = ast.parse(source, mode="eval")
-    tree = ast.fix_missing_locations(_Guard(True).visit(tree))
     count = 0
-    for combo in eval(compile(tree, "<trellan>", "eval"), env):
+    for combo in eval(code, env):
         for v in combo:
             if type(v) is not int:
                 _refuse(f"for-all value {v!r} is no integer", text)

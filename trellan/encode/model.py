@@ -1,7 +1,6 @@
 import typing as tp
 import traceback
 import re
-import weakref
 from functools import reduce
 from numbers import Integral
 from operator import mul
@@ -15,7 +14,7 @@ from .variables import Variable, Index
 from .expressions import Expression
 from ..core.formula_container import FormulaContainer
 from ..core import pboperations, formulapb, manager, variable
-from ..core.dumper import safe_eval, check_foralls, foralls_text, valid_identifier, BASE_NAMES, \
+from ..core.dumper import safe_eval, valid_identifier, BASE_NAMES, \
     MAX_VARIABLE, _refuse
 from .._exceptions import VariableError, FormulaError, TargetError, BuildError
 from ..core.tl_logger import *
@@ -68,10 +67,6 @@ def _comparison_polarities(formula, probes):
     return [p or 1 for p in found]
 
 
-# Every live Model, to say whose a name is when a text of one model reaches another.
-_MODELS = weakref.WeakSet()
-
-
 class Model:
     """Main class of pseudo-boolean model
     """
@@ -105,7 +100,6 @@ class Model:
         self._encoder_names = set()  # the encoder path's variable names: the encoder keeps the rest
         if not use_formula_encoder:
             self.create_variables(self.__DUMMY_VAR, d=1)
-        _MODELS.add(self)
 
     def get_name(self) -> str:
         return self._model_name
@@ -183,31 +177,18 @@ class Model:
     def __namespace(self):
         return self._formulas_dir | self._indexes | self._manager.name2genvar
 
-    def __unknown_name(self, name):
-        owners = sorted({m._model_name for m in list(_MODELS)
-                         if m is not self and (name in m._used_vars or name in m._indexes)})
-        whose = f"; {name} is a name of model <{'>, <'.join(owners)}>" if owners else ""
-        return f"unknown name {name}: model <{self._model_name}> has no variable or index {name}{whose}"
-
     def __own_variables(self, expression, text):
-        """Refuses a variable of another model: its text names a variable of this model, or none."""
-        foreign = [f for f in expression._families if f._model is not None and f._model is not self]
-        if not foreign:
-            return
-        family = min(foreign, key=lambda f: (f.name, f._model._model_name))
-        name, owner = family.name, family._model._model_name
+        """Refuses a variable of another model whose name this model's variable has: its text would
+        name this model's variable instead."""
         own = self._encoder_names if self._use_formula_encoder else self._used_vars
-        if name in own or name in self._indexes:
-            kind = "variable" if name in own else "index"
-            reason = (f"{name} is a variable of model <{owner}>; model <{self._model_name}> takes only its own "
-                      f"variables, and its {kind} {name} is another one")
-        else:
-            reason = (f"unknown name {name}: model <{self._model_name}> has no variable or index {name}; "
-                      f"{name} is a name of model <{owner}>")
-        _refuse(reason, text)
-
-    def __foralls(self, foralls, text):
-        return check_foralls(foralls, BASE_NAMES | self._manager.name2genvar.keys(), text)
+        clash = [f for f in expression._families
+                 if f._model is not None and f._model is not self and f.name in own]
+        if not clash:
+            return
+        family = min(clash, key=lambda f: (f.name, f._model._model_name))
+        name, owner = family.name, family._model._model_name
+        _refuse(f"{name} is a variable of model <{owner}>; model <{self._model_name}> takes only its own "
+                f"variables, and its variable {name} is another one", text)
 
     def __evaluate(self, text, foralls):
         """Evaluates one text into a Tseytin-transformed template with its two auxiliary counts."""
@@ -216,18 +197,16 @@ class Model:
         if "to_bx(manager)" in text and any(word in text for word in _NON_MONOTONE_WORDS):
             # A first evaluation tells where each comparison stands (FormulaPB.to_bx).
             manager.start_comparisons(None)
-            probe = safe_eval(text, self.__namespace(), self._indexes.keys(), self.__unknown_name)
+            probe = safe_eval(text, self.__namespace(), self._indexes.keys())
             if isinstance(probe, bx.BaseExpr):
                 polarities = _comparison_polarities(probe, manager.probes)
             manager.reset()
         manager.start_comparisons(polarities)
-        result = safe_eval(text, self.__namespace(), self._indexes.keys(), self.__unknown_name)
+        result = safe_eval(text, self.__namespace(), self._indexes.keys())
         if isinstance(result, variable.Variable):
             result = result.to_bx()
         if manager.side_formulas and isinstance(result, bx.BaseExpr):
             result = bx.and_s([result] + manager.side_formulas)
-        if not isinstance(result, bx.BaseExpr):
-            _error(f"Constraint does not evaluate to a Boolean formula: {text}", FormulaError)
         template = result.tseytin(self._manager.bx_context, self.__BXPR_AUX)
         shift_pb_variable = self._manager.cnt_pbvar
         shift_bx_variable = sum(1 for v in template.support() if self.__BXPR_AUX in str(v))
@@ -251,11 +230,10 @@ class Model:
             _error(" - Soft constraint has already been defined." if self._is_wcnf else "Target has already been defined ",
                    TargetError)
         self.__own_variables(constraint, str(constraint))
-        foralls = self.__foralls(foralls, str(constraint))
         log_d("     constraint : " + str(constraint) + "___" + str(foralls))
         if self._use_formula_encoder:
             self.__init_formula_encoder()
-            self._formula_encoder.add_constraint(str(constraint), "Foralls: " + foralls_text(foralls))
+            self._formula_encoder.add_constraint(str(constraint), "Foralls: " + str(foralls))
         else:
             self.__fill_hard_constraint(constraint, foralls)
 
@@ -295,7 +273,6 @@ class Model:
             # the storage keeps weights as doubles: a larger one would lose its last bits
             _error(f"Soft constraint weight must lie in -(2**53 - 1) .. 2**53 - 1: {weight}", ValueError)
         minimization = bool(minimization)
-        foralls = self.__foralls(foralls, str(constraint))
         if self._use_formula_encoder:
             self.__init_formula_encoder()
             self._is_wcnf = True
@@ -316,7 +293,7 @@ class Model:
         soft_template = weighted.maxsat(minimization)
         log_d("Building soft constraint: " + str(constraint))
         try:
-            result = safe_eval(str(soft_template), self.__namespace(), self._indexes.keys(), self.__unknown_name)
+            result = safe_eval(str(soft_template), self.__namespace(), self._indexes.keys())
             formula, weights = result
             if weights:
                 self._formula_container.add_soft_formula(formula, weights, foralls, 0, 0)
