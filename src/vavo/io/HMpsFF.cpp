@@ -312,7 +312,6 @@ int HMpsFF::parse(const HgLogOptions& log_options, const std::string& filename) 
   line_number = 0;
   row_count = col_count = nonzero_count = 0;
   duplicate_row_seen = duplicate_col_seen = false;
-  ranges_read = false;
   objective_row_position = -1;
   col_bv_given.clear();
   Key key = Key::kNone;
@@ -748,19 +747,11 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
   bool skip = false;
   row_entry_seen.assign(row_count, false);
   objective_rhs_seen = false;
-  // Ranges apply to the sides as they stand when read: set later, a side leaves its range behind
-  // ("RANGES" written before "RHS" gives other rows than the other readers give).
-  if (ranges_read) {
-    warning_flag = true;
-    hgLogUser(log_options, HgLogType::kWarning,
-              "RHS section in line %d follows RANGES: its sides do not move the ranges read before, and an E row it names loses its range\n",
-              static_cast<int>(line_number));
-  }
   Throttle undefined, duplicate;
   auto undefined_row = [&](const std::string& name) {
     if (undefined.add())
-      hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RHS section is not defined: ignored (line %d)\n",
-                name.c_str(), static_cast<int>(line_number));
+      hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RHS section is not defined: ignored\n",
+                name.c_str());
   };
   // Applies one value to a known row; false after a logged error.
   auto apply = [&](const std::string& row_field, int row, const std::string& value_field) {
@@ -770,8 +761,8 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
     const bool seen = row == -1 ? objective_rhs_seen : static_cast<bool>(row_entry_seen[row]);
     if (seen) {
       if (duplicate.add())
-        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RHS section has duplicate value %g: ignored (line %d)\n",
-                  row_field.c_str(), value, static_cast<int>(line_number));
+        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RHS section has duplicate value %g: ignored\n",
+                  row_field.c_str(), value);
       return true;
     }
     if (is_nan) return badValue(log_options, value_field, "RHS for row \"" + row_field + "\" is NaN\n");
@@ -851,7 +842,6 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
       } else if (!apply(row2, *it2, value2)) {
         return Key::kFail;
       }
-      warnExtraText(log_options, line, value2_end, "RHS");
     }
   }
   return Key::kFail;
@@ -862,7 +852,6 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, TextLines&
   std::string word;
   bool skip = false;
   row_entry_seen.assign(row_count, false);
-  ranges_read = true;
   Throttle illegal, duplicate;
   // One (row, value) pair; false after a logged error.
   auto apply = [&](const std::string& row_field, const std::string& value_field) {
@@ -873,14 +862,14 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, TextLines&
     const auto it = row_index_map.find(row_field);
     if (it == nullptr) {
       if (illegal.add())
-        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RANGES section is not defined: ignored (line %d)\n",
-                  row_field.c_str(), static_cast<int>(line_number));
+        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RANGES section is not defined: ignored\n",
+                  row_field.c_str());
       return true;
     }
     if (*it < 0) {
       if (illegal.add())
-        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RANGES section is not valid: ignored (line %d)\n",
-                  row_field.c_str(), static_cast<int>(line_number));
+        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RANGES section is not valid: ignored\n",
+                  row_field.c_str());
       return true;
     }
     const int row = *it;
@@ -889,8 +878,7 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, TextLines&
     if (row_entry_seen[row]) {
       if (duplicate.add())
         hgLogUser(log_options, HgLogType::kWarning,
-                  "Row name \"%s\" in RANGES section has duplicate value %g: ignored (line %d)\n", row_field.c_str(), value,
-                  static_cast<int>(line_number));
+                  "Row name \"%s\" in RANGES section has duplicate value %g: ignored\n", row_field.c_str(), value);
       return true;
     }
     if (is_nan) return badValue(log_options, value_field, "Range for row \"" + row_field + "\" is NaN\n");

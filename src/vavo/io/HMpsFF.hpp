@@ -80,7 +80,6 @@ class HMpsFF {
   std::string_view last_line;  // the line read last (a view into the file's text), for messages
   bool input_ended = false;    // the last read found the end of the file
   size_t duplicate_row_line = 0;
-  bool ranges_read = false;  // a RANGES section was read
   int row_count = 0;
   int col_count = 0;
   int nonzero_count = 0;
