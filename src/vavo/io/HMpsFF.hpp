@@ -95,9 +95,6 @@ class HMpsFF {
   std::vector<int> hessian_start, hessian_index;
   std::vector<double> hessian_value;
   std::vector<bool> col_binary_flags;
-  // Columns a BV record made binary: a later bound past [0, 1] is a duplicate (BV x then UP x 10 is
-  // no integer column in [0, 10]) until a record gives the column another type.
-  std::vector<bool> col_bv_given;
   int objective_row_position = -1;
   bool duplicate_row_seen = false, duplicate_col_seen = false;
   bool columns_rejoined = false;  // a column's lines came again after another column's
