@@ -717,10 +717,13 @@ ALIKE = [
     ("range_row.mps", MPS.replace("BOUNDS", "RANGES\n rng c9 2\nBOUNDS"), 1.0),
     ("range_free.mps", MPS.replace("BOUNDS", "RANGES\n rng obj 2\nBOUNDS"), 1.0),
     # A vector named like a row, and rows named like numbers: "B 7 3 8 4" is vector B with rows 7 and 8
-    # (glpsol reads -7); taking B for a row would read rows B and 3 instead (-15).
+    # (glpsol reads -7); taking B for a row would read rows B and 3 instead (-15), dropping the 4. So
+    # " c1 c2 4" is vector c1 with c2 >= 4 (glpsol reads 4): c1 for the row would make "c2" its value.
     ("vector_named_like_a_row.mps", "NAME t\nROWS\n N obj\n L B\n L 7\n L 3\n L 8\nCOLUMNS\n x1 obj -1 B 1\n"
      " x2 obj -1 7 1\n x3 obj -1 3 1\n x4 obj -1 8 1\nRHS\n B 7 3 8 4\nBOUNDS\n UP b x1 100\n UP b x2 100\n"
      " UP b x3 100\n UP b x4 100\nENDATA\n", -7.0),
+    ("vector_named_like_a_row_pair.mps", "NAME D\nROWS\n N obj\n G c1\n G c2\nCOLUMNS\n x obj 1 c1 1\n x c2 1\n"
+     "RHS\n c1 c2 4\nENDATA\n", 4.0),
 ]
 
 
