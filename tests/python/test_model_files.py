@@ -871,6 +871,34 @@ def test_ignored_text_is_read_with_a_warning_naming_its_line(name, text, readers
         assert any(all(f in line for f in fragments[family]) for line in warnings), (family, log[-3000:])
 
 
+# RHS and RANGES entries VAVO's own free reader skips: each warning and the section's summary end their log
+# lines as worded, without a line number (x <= 4 stays: -4). (text, warning, summary)
+SKIPPED_ROW_ENTRIES = [
+    (ONE.replace("rhs c1 4", "rhs c1 4\n rhs c9 1"), 'Row name "c9" in RHS section is not defined: ignored',
+     "RHS section: ignored 1 undefined rows and 0 duplicate values"),
+    (ONE.replace("rhs c1 4", "rhs c1 4\n rhs c1 6"), 'Row name "c1" in RHS section has duplicate value 6: ignored',
+     "RHS section: ignored 0 undefined rows and 1 duplicate values"),
+    (ONE.replace("BOUNDS", "RANGES\n rng c9 2\nBOUNDS"), 'Row name "c9" in RANGES section is not defined: ignored',
+     "RANGES section: ignored 1 undefined/illegal rows and 0 duplicate values"),
+    (ONE.replace("BOUNDS", "RANGES\n rng obj 2\nBOUNDS"), 'Row name "obj" in RANGES section is not valid: ignored',
+     "RANGES section: ignored 1 undefined/illegal rows and 0 duplicate values"),
+    (ONE.replace("BOUNDS", "RANGES\n rng c1 9\n rng c1 3\nBOUNDS"),
+     'Row name "c1" in RANGES section has duplicate value 3: ignored',
+     "RANGES section: ignored 0 undefined/illegal rows and 1 duplicate values"),
+]
+
+
+@pytest.mark.parametrize("text, warning, summary", SKIPPED_ROW_ENTRIES, ids=[c[1] for c in SKIPPED_ROW_ENTRIES])
+def test_skipped_rhs_and_ranges_entries_are_warned_as_worded(text, warning, summary, tmp_path):
+    path = tmp_path / "s.mps"
+    path.write_text(text)
+    status, objective, _, log = vavo_run(tmp_path, lp=path, **OWN)
+    assert status == 30 and objective == -4.0, log[-2000:]
+    ends = [line.rstrip() for line in log.splitlines() if "{WARNG}" in line]
+    assert any(line.endswith("] " + warning) for line in ends), ends
+    assert any(line.endswith("] " + summary) for line in ends), ends
+
+
 def test_header_lines_after_endata_are_read_its_records_are_not(tmp_path):
     # NAME after ENDATA names the model; the record after it, and a section header's records, stay out
     path = tmp_path / "e.mps"
