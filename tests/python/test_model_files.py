@@ -474,9 +474,9 @@ def test_compressed_models_without_entries_are_read(name, rows, tmp_path):
 
 
 # Bound records on the two integer columns x and y (between the INTORG and INTEND markers) of
-# min -x - y, x + y <= side: each record replaces what an earlier one set, and SC on an integer column
-# leaves it semi-integer. (file in tests/data/repro, the values of x and of y the records leave, side,
-# the column the records name, its bounds and type as read.)
+# min -x - y, x + y <= side: for the framework's reader and VAVO's fixed one each record replaces what an
+# earlier one set, and SC on an integer column leaves it semi-integer. (file in tests/data/repro, the
+# values of x and of y the records leave, side, the column the records name, its bounds and type as read.)
 MARKED_BOUNDS = [
     ("sc-on-integer-column.mps", range(0, 5), [0, 3, 4, 5], 7.5, "y", (3, 5, T.semi_int)),  # not y = 3.5
     ("up-then-bv.mps", range(0, 2), range(0, 5), 10, "x", (0, 1, "int")),  # BV last: binary
@@ -491,10 +491,21 @@ MARKED_BOUNDS = [
     ("semi-bounds-then-binary.lp", range(0, 2), [0, 1], 10, "x", (0, 1, None)),
 ]
 
+# The same files on VAVO's own free reader: the first bound given on a side holds, a later one (a BV
+# after LO, FX or UP too) is a duplicate, ignored with the warning naming the side already given; SC
+# makes a column semi-continuous. (optimum by hand, the named column's bounds and type, warning word)
+FREE_MARKED_BOUNDS = {
+    "sc-on-integer-column.mps": (-7.5, (3, 5, T.semi), None),  # x = 4, y = 3.5 in {0} or [3, 5]
+    "up-then-bv.mps": (-7, (0, 3, "int"), "upper"),  # x integer in [0, 3], y in [0, 4]
+    "lo-then-bv.mps": (-10, (2, INF, T.floating), "lower"),  # x >= 2 continuous, x + y = 10
+    "fx-then-bv.mps": (-4, (3, 3, T.floating), "lower"),  # x = 3, y = 1
+    "tiny-up-then-bv.mps": (-1 - 5e-10, (0, 5e-10, T.floating), "upper"),  # y = 1, x = 5e-10
+}
+
 
 @pytest.mark.parametrize("layout, params", MPS_READERS, ids=MPS_READER_NAMES)
 @pytest.mark.parametrize("name, xs, ys, side, col, box", MARKED_BOUNDS, ids=[c[0] for c in MARKED_BOUNDS])
-def test_bound_records_on_integer_columns_apply_in_order(name, xs, ys, side, col, box, layout, params, tmp_path):
+def test_bound_records_on_integer_columns(name, xs, ys, side, col, box, layout, params, tmp_path):
     import csv
     if name.endswith(".lp") and layout == "fixed":
         pytest.skip("an LP file has one VAVO reader")
@@ -502,21 +513,30 @@ def test_bound_records_on_integer_columns_apply_in_order(name, xs, ys, side, col
         recorded = {r["file"]: r["answer"] for r in csv.DictReader(f) if r["kind"] == "mip-status"}
     optimum = min(-x - y for x in xs for y in ys if x + y <= side)
     assert recorded["repro/" + name] == f"30 {optimum}"
+    free = MPS_READER_NAMES[MPS_READERS.index((layout, params))] == "free" and name in FREE_MARKED_BOUNDS
+    word = None
+    if free:
+        optimum, box, word = FREE_MARKED_BOUNDS[name]
     status, objective, read, log = vavo_run(tmp_path, lp=os.path.join(DATA, "repro", name), **params)
-    assert status == 30 and math.isclose(objective, optimum), log[-2000:]
+    assert status == 30 and math.isclose(objective, optimum, rel_tol=1e-12), log[-2000:]
+    if free:
+        duplicate = f'Column name "{col}" in BOUNDS section has duplicate {word} bound definition: ignored'
+        assert (duplicate in log) == (word is not None), log[-2000:]
     j = [read.get_var_name(k) for k in range(read.get_col_count())].index(col)
     kind = norm_type(read.get_var_type(j)) if box[2] is not None else None
     assert (read.get_lower_var_bound(j), read.get_upper_var_bound(j), kind) == box
 
 
 # BV beside other bound records on x of min/max x, x + y >= -100 (y in [0, inf) costs nothing), by hand: before
-# BV a bound of 0 or 1 stays. After it the framework's reader keeps x within [0, 1]; VAVO's own free reader
-# ignores a bound past [0, 1] as a duplicate of the BV's (with a warning) and takes one within it; the fixed
+# BV a bound of 0 or 1 stays for the framework's reader and the fixed one; VAVO's own free reader ignores the
+# BV as a duplicate of the side given first (with a warning), x staying continuous. After it the framework's
+# reader keeps x within [0, 1]; the free reader ignores a bound past [0, 1] as a duplicate of the BV's (with a
+# warning) and takes one within it (the framework's writer gives a binary fixed at 0 so); the fixed
 # reader applies the records in their order. (records, sense, x at the optimum on the zr, free and fixed
 # readers; None: no point, "unbounded": no optimum, warning word of the free reader or None)
 BV_BESIDE_BOUNDS = [
-    (["LO x 1", "BV x"], "min", (1, 1, 1), None),  # was x = 0 on VAVO's own readers
-    (["FX x 0", "BV x"], "max", (0, 0, 0), None),  # was x = 1
+    (["LO x 1", "BV x"], "min", (1, 1, 1), "lower"),  # was x = 0 on VAVO's own readers
+    (["FX x 0", "BV x"], "max", (0, 0, 0), "lower"),  # was x = 1
     (["BV x", "UP x 10"], "max", (1, 1, 10), "upper"),  # was x = 10 on the free reader's binary column
     (["BV x", "UP x -1", "LO x -3"], "min", (None, 0, -3), "upper"),  # was x = -3 there
     (["BV x", "MI x"], "min", (0, 0, "unbounded"), "lower"),  # was no answer there
@@ -631,10 +651,7 @@ REFUSED = [
     ("sense_col5.mps", FIXED.replace("ROWS", "OBJSENSE\n    MAX\nROWS"),
      {"vavo.use_zr_reader": "false", "vavo.mps_parser_type_free": "false"},
      ("OBJSENSE of a fixed-format MPS file is MAX or MIN in columns 3 to 5, line 3:     MAX",)),
-    # a bound on a column COLUMNS never gave (x misspelt X): made a column of its own, x would lose its
-    # bound without a word (30 with -4 where the file means -2)
-    ("bound_typo.mps", MPS.replace("ENDATA", "BOUNDS\n UP BND X 2\nENDATA"), {"vavo.use_zr_reader": "false"},
-     ('MPS file is not read past line 14: "UP BND X 2"',)),
+    # a bound on a column COLUMNS never gave (VAVO's own free reader makes it a new column)
     ("bound_typo_zr.mps", MPS.replace("ENDATA", "BOUNDS\n UP BND X 2\nENDATA"), {},
      ("Column <X> of section <BOUNDS> is not declared in section <COLUMNS>", "Line number <14>")),
     # names the framework's storage cannot hold whole (the two columns would become one name)
@@ -671,6 +688,20 @@ def test_refused_files_name_their_line(name, text, params, fragments, tmp_path):
     assert any(all(f in line for f in fragments) for line in log.splitlines()), log[-3000:]
     # one message for the row whose sign is refused, none at the next section
     assert "has no sign" not in log
+
+
+def test_a_bound_on_a_column_columns_never_gave_is_a_new_column(tmp_path):
+    # VAVO's own free reader: X (not x) is a continuous column of its own, in [0, 2] without cells;
+    # min -x + 2 y over x + y <= 4, x - y >= -2 stays -4 at x = 4, y = 0
+    path = tmp_path / "bound_typo.mps"
+    path.write_text(MPS.replace("ENDATA", "BOUNDS\n UP BND X 2\nENDATA"))
+    status, objective, read, log = vavo_run(tmp_path, lp=path, **{"vavo.use_zr_reader": "false"})
+    assert status == 30 and objective == -4.0, log[-2000:]
+    names = [read.get_var_name(j) for j in range(read.get_col_count())]
+    assert names == ["x", "y", "X"]
+    assert [(read.get_lower_var_bound(j), read.get_upper_var_bound(j)) for j in range(3)] == [(0, INF), (0, INF), (0, 2)]
+    assert norm_type(read.get_var_type(2)) == T.floating
+    assert not any(read.get_cell(k).col == 2 for k in range(read.get_cell_count()))
 
 
 FIXED_READER = {"vavo.use_zr_reader": "false", "vavo.mps_parser_type_free": "false"}
@@ -866,10 +897,10 @@ def test_fixed_layout_integer_markers_by_every_mps_reader(tmp_path):
 
 
 # Files the readers read with a warning that names the line: text after the last value of a record
-# (not read: glpsol reads it so too), an entry for a row ROWS does not declare (VAVO's readers skip it;
-# the framework's refuses the file), OBJSENSE followed by blanks (the sense on the next line).
-# (name, text, readers, the optimum worked out by hand or None for 22, fragments of the warning per
-# reader family)
+# (not read: glpsol reads it so too; VAVO's own free reader ignores it in RHS and BOUNDS without a word),
+# an entry for a row ROWS does not declare (VAVO's readers skip it; the framework's refuses the file),
+# OBJSENSE followed by blanks (the sense on the next line). (name, text, readers, the optimum worked out
+# by hand or None for 22, fragments of the warning per reader family, None: read with no warning)
 ONE = "NAME T\nROWS\n N obj\n L c1\n L c2\nCOLUMNS\n x obj -1 c1 1\nRHS\n rhs c1 4\nBOUNDS\n UP bnd x 100\nENDATA\n"
 WARNED = [
     ("a third pair", ONE.replace(" x obj -1 c1 1", " x obj -1 c1 1 c2 3"), (ZR, OWN), -4.0,
@@ -877,13 +908,13 @@ WARNED = [
       "own": ('Text "c2" after the last value of a COLUMNS record is ignored (line 7)',)}),
     ("a word after a bound", ONE.replace("UP bnd x 100", "UP bnd x 3 e1"), (ZR, OWN), -3.0,
      {"zr": ("Text <e1> after the last value of a <BOUNDS> record in MPS file is ignored.", "Line number <11>"),
-      "own": ('Text "e1" after the last value of a BOUNDS record is ignored (line 11)',)}),
+      "own": None}),
     ("a word after a bound without value", ONE.replace("UP bnd x 100", "UP bnd x 3\n MI bnd x abc"), (ZR, OWN), -3.0,
      {"zr": ("Text <abc> after the last value of a <BOUNDS> record in MPS file is ignored.", "Line number <12>"),
-      "own": ('Text "abc" after the last value of a BOUNDS record is ignored (line 12)',)}),
+      "own": None}),
     ("a third RHS pair", ONE.replace("rhs c1 4", "rhs c1 4 c2 5 c1 1"), (ZR, OWN), -4.0,
      {"zr": ("Text <c1> after the last value of a <RHS> record in MPS file is ignored.", "Line number <9>"),
-      "own": ('Text "c1" after the last value of a RHS record is ignored (line 9)',)}),
+      "own": None}),
     # y's entry keeps a cell in the model: one without cells is refused as empty
     ("an undeclared row", ONE.replace(" x obj -1 c1 1", " x obj -1 c3 1\n y c2 1"), (OWN,), -100.0,
      {"own": ('Row name "c3" in COLUMNS section is not defined: ignored (line 7)',)}),
@@ -897,15 +928,16 @@ WARNED = [
      {"zr": ("Text <c1> after the section word <RHS> in MPS file is ignored.", "Line number <8>")}),
     # a value given twice (a RANGES header lost makes the ranges second sides): the first holds
     ("a repeated side", ONE.replace("rhs c1 4", "rhs c1 4\n rhs c1 6"), (OWN,), -4.0,
-     {"own": ('Row name "c1" in RHS section has duplicate value 6: ignored (line 10)',)}),
+     {"own": ('Row name "c1" in RHS section has duplicate value 6: ignored',)}),
     ("a repeated cell", ONE.replace(" x obj -1 c1 1", " x obj -1 c1 1\n x c1 2"), (OWN,), -4.0,
      {"own": ('Column "x" has duplicate nonzero 2 in row "c1": ignored (line 8)',)}),
-    # ranges apply to the sides as they stand when read: RHS after RANGES is named
+    # ranges apply to the sides as they stand when read, RHS after RANGES without a word: c1 in [-2, 4]
+    # (the range taken from the side 0 it had then), x <= 4
     ("RHS after RANGES", ONE.replace("RHS\n rhs c1 4\n", "RANGES\n rng c1 2\nRHS\n rhs c1 4\n"), (OWN,), -4.0,
-     {"own": ("RHS section in line 10 follows RANGES: its sides do not move the ranges read before, and an E row it names loses its range",)}),
+     {"own": None}),
     # a G row's range stays measured from the side 0 it had then: 2 <= x <= 3, not 2 <= x <= 5
     ("RHS after RANGES, G row", ONE.replace(" L c1", " G c1").replace("RHS\n rhs c1 4\n", "RANGES\n rng c1 3\nRHS\n rhs c1 2\n"),
-     (OWN,), -3.0, {"own": ("RHS section in line 10 follows RANGES: its sides do not move the ranges read before",)}),
+     (OWN,), -3.0, {"own": None}),
     # the fixed reader sums up the entries it skips
     ("entries for a row ROWS does not give, fixed layout",
      FIXED_RANGE.replace(fixed("y", "c1", "1"), fixed("y", "c1", "1") + fixed("y", "c9", "1")), (FIXED_READER,), -3.0,
@@ -922,7 +954,38 @@ def test_ignored_text_is_read_with_a_warning_naming_its_line(name, text, readers
         status, objective, _, log = vavo_run(tmp_path, lp=path, **params)
         assert status == (22 if optimum is None else 30) and objective == optimum, (family, log[-2000:])
         warnings = [line for line in log.splitlines() if "{WARNG}" in line]
+        if fragments[family] is None:
+            assert not warnings, (family, warnings)
+            continue
         assert any(all(f in line for f in fragments[family]) for line in warnings), (family, log[-3000:])
+
+
+# RHS and RANGES entries VAVO's own free reader skips: each warning and the section's summary end their log
+# lines as worded, without a line number (x <= 4 stays: -4). (text, warning, summary)
+SKIPPED_ROW_ENTRIES = [
+    (ONE.replace("rhs c1 4", "rhs c1 4\n rhs c9 1"), 'Row name "c9" in RHS section is not defined: ignored',
+     "RHS section: ignored 1 undefined rows and 0 duplicate values"),
+    (ONE.replace("rhs c1 4", "rhs c1 4\n rhs c1 6"), 'Row name "c1" in RHS section has duplicate value 6: ignored',
+     "RHS section: ignored 0 undefined rows and 1 duplicate values"),
+    (ONE.replace("BOUNDS", "RANGES\n rng c9 2\nBOUNDS"), 'Row name "c9" in RANGES section is not defined: ignored',
+     "RANGES section: ignored 1 undefined/illegal rows and 0 duplicate values"),
+    (ONE.replace("BOUNDS", "RANGES\n rng obj 2\nBOUNDS"), 'Row name "obj" in RANGES section is not valid: ignored',
+     "RANGES section: ignored 1 undefined/illegal rows and 0 duplicate values"),
+    (ONE.replace("BOUNDS", "RANGES\n rng c1 9\n rng c1 3\nBOUNDS"),
+     'Row name "c1" in RANGES section has duplicate value 3: ignored',
+     "RANGES section: ignored 0 undefined/illegal rows and 1 duplicate values"),
+]
+
+
+@pytest.mark.parametrize("text, warning, summary", SKIPPED_ROW_ENTRIES, ids=[c[1] for c in SKIPPED_ROW_ENTRIES])
+def test_skipped_rhs_and_ranges_entries_are_warned_as_worded(text, warning, summary, tmp_path):
+    path = tmp_path / "s.mps"
+    path.write_text(text)
+    status, objective, _, log = vavo_run(tmp_path, lp=path, **OWN)
+    assert status == 30 and objective == -4.0, log[-2000:]
+    ends = [line.rstrip() for line in log.splitlines() if "{WARNG}" in line]
+    assert any(line.endswith("] " + warning) for line in ends), ends
+    assert any(line.endswith("] " + summary) for line in ends), ends
 
 
 def test_header_lines_after_endata_are_read_its_records_are_not(tmp_path):

@@ -79,6 +79,11 @@ FIXED_READ_AS_WRITTEN = {"RANGES header lost": (20, None), "a marker without its
 MPS_READERS = {"framework": {"vavo.use_zr_reader": "true"}, "VAVO free": {"vavo.use_zr_reader": "false"},
                "VAVO fixed": {"vavo.use_zr_reader": "false", "vavo.mps_parser_type_free": "false"}}
 LINE_NAMED = re.compile(r"Line number <\d+>|[Ll]ine \d+|line: ")
+# VAVO's free reader words its RHS, RANGES and BOUNDS warnings by the row or column they skip
+ENTRY_NAMED = re.compile(r'(Row|Column) name "[^"]*" in (RHS|RANGES|BOUNDS) section')
+# Mutations a reader reads, by its rules and without a word, as another model: (mutation, reader) and
+# that model's optimum, by hand. X is a column of its own for VAVO's free reader: x <= 4.5 - y, -5.5.
+OTHER_MODEL = {("a misspelt bound column", "VAVO free"): -5.5}
 
 
 def vavo_answer(folder, text, params):
@@ -115,7 +120,11 @@ def test_mps_mutations_are_read_as_before_or_named_by_their_line(name, mutate, t
         if reader == "VAVO fixed" and name in FIXED_READ_AS_WRITTEN:
             assert (status, objective) == FIXED_READ_AS_WRITTEN[name], (status, objective, log[-2000:])
             continue
-        named = [line for line in log.splitlines() if ("{ERROR}" in line or "{WARNG}" in line) and LINE_NAMED.search(line)]
+        if (name, reader) in OTHER_MODEL:
+            assert status == 30 and objective == OTHER_MODEL[name, reader], (reader, status, objective, log[-2000:])
+            continue
+        named = [line for line in log.splitlines() if ("{ERROR}" in line or "{WARNG}" in line) and (
+            LINE_NAMED.search(line) or (reader == "VAVO free" and ENTRY_NAMED.search(line)))]
         if status == 101:
             # the line that names the culprit keeps its written level (the framework's records: warnings)
             assert named, (reader, log[-2000:])

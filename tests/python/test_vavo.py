@@ -607,8 +607,6 @@ MALFORMED = [
     ("rhs_without_row.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c2 1\n 1e400")),
     ("dangling_sign.lp", LP.replace(" c1: x + y <= 4", " c1: x + y <= -\n c3: x <= 4")),
     ("qcmatrix_without_row.mps", MPS.replace("ENDATA", "QCMATRIX   \n x x 1\nENDATA")),
-    # a bound on a column COLUMNS never gave (a misspelt x would lose its bound)
-    ("bound_column.mps", MPS.replace(" UP bnd x 3", " UP bnd z 3")),
 ]
 
 
@@ -638,6 +636,8 @@ VAVO_READS = [
     ("subnormal.mps", MPS.replace(" x c2 1", " x c2 1e-310"), 2.0),
     # a hexadecimal number as strtod reads it: 0x10 y is 16 y (the framework's format has none)
     ("hexadecimal.lp", LP.replace("obj: x", "obj: 0x10 y + x"), 1.0),
+    # a bound on a column COLUMNS never gave: a new column z <= 3 (x, without its bound, is 1)
+    ("bound_column.mps", MPS.replace(" UP bnd x 3", " UP bnd z 3"), 1.0),
 ]
 
 
@@ -653,13 +653,16 @@ def test_files_vavos_readers_read_and_the_frameworks_refuses(name, text, objecti
 
 
 # A value given twice: the framework's reader goes on as its warning says (a row's second RHS and the
-# objective row's replace the first, a second RANGES value is skipped); VAVO's own reader keeps a
-# row's first RHS and RANGES value. min x + 2 y over 1 <= x + y <= 4, x <= 3: (name, text, framework's, VAVO's optimum).
+# objective row's replace the first, a second RANGES value is skipped, a later bound replaces one);
+# VAVO's own reader keeps a row's first RHS and RANGES value and a column's first bound of a side.
+# min x + 2 y over 1 <= x + y <= 4, x <= 3: (name, text, framework's, VAVO's optimum).
 TWICE = [
     ("rhs_twice.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 c2 1\n rhs c2 2"), 2.0, 1.0),  # x + y >= 2
     # c1 ranged 2: 2 <= x + y <= 4 (the skipped 1 would make it 3)
     ("ranges_twice.mps", MPS.replace("BOUNDS", "RANGES\n rng c1 2\n rng c1 1\nBOUNDS"), 2.0, 2.0),
     ("objective_rhs_twice.mps", MPS.replace(" rhs c1 4 c2 1", " rhs c1 4 obj 2\n rhs c2 1 obj 5"), -4.0, -1.0),
+    # x <= 2, y >= 0.25 read in order (x = 0.75); x <= 0.5, y >= 1 with the first kept (x = 0, y = 1)
+    ("bounds_twice.mps", MPS.replace(" UP bnd x 3", " UP bnd x 0.5\n UP bnd x 2\n LO bnd y 1\n LO bnd y 0.25"), 1.25, 2.0),
 ]
 
 
@@ -694,8 +697,6 @@ ALIKE = [
     ("sense_after_blanks.mps", "NAME          s\nOBJSENSE   \n\n* the sense\n  MAX\nROWS\n N  obj\n L  c1\nCOLUMNS\n"
      "    x         obj                  1   c1                   1\nRHS\n    RHS       c1                   4\n"
      "ENDATA\n", 4.0),
-    ("negative_upper.mps", MPS.replace(" UP bnd x 3", " UP bnd x -1"), 3.0),   # lower bound -inf
-    ("bounds_in_order.mps", MPS.replace(" UP bnd x 3", " UP bnd x 0.5\n UP bnd x 2\n LO bnd y 1\n LO bnd y 0.25"), 1.25),
     ("ranged.lp", LP.replace(" c2: x + y >= 1", " c2: 2 <= x + y <= 5"), 2.0),
     ("reversed.lp", LP.replace(" c2: x + y >= 1", " c2: 5 >= x + y >= 2"), 2.0),
     ("ranged_over_lines.lp", LP.replace(" c2: x + y >= 1", " c2: 2 <=\n   x\n   + y\n   <=\n 5"), 2.0),
@@ -725,10 +726,13 @@ ALIKE = [
     ("range_row.mps", MPS.replace("BOUNDS", "RANGES\n rng c9 2\nBOUNDS"), 1.0),
     ("range_free.mps", MPS.replace("BOUNDS", "RANGES\n rng obj 2\nBOUNDS"), 1.0),
     # A vector named like a row, and rows named like numbers: "B 7 3 8 4" is vector B with rows 7 and 8
-    # (glpsol reads -7); taking B for a row would read rows B and 3 instead (-15).
+    # (glpsol reads -7); taking B for a row would read rows B and 3 instead (-15), dropping the 4. So
+    # " c1 c2 4" is vector c1 with c2 >= 4 (glpsol reads 4): c1 for the row would make "c2" its value.
     ("vector_named_like_a_row.mps", "NAME t\nROWS\n N obj\n L B\n L 7\n L 3\n L 8\nCOLUMNS\n x1 obj -1 B 1\n"
      " x2 obj -1 7 1\n x3 obj -1 3 1\n x4 obj -1 8 1\nRHS\n B 7 3 8 4\nBOUNDS\n UP b x1 100\n UP b x2 100\n"
      " UP b x3 100\n UP b x4 100\nENDATA\n", -7.0),
+    ("vector_named_like_a_row_pair.mps", "NAME D\nROWS\n N obj\n G c1\n G c2\nCOLUMNS\n x obj 1 c1 1\n x c2 1\n"
+     "RHS\n c1 c2 4\nENDATA\n", 4.0),
 ]
 
 
@@ -766,6 +770,30 @@ def test_fixed_layout_files_read_alike_by_every_mps_reader(name, text, objective
         assert m.run() == 30, params
         assert math.isclose(m.get_lp_solution(VAVO).get_objective_value(), objective), params
         m.stop()
+
+
+def test_a_negative_upper_bound_moves_no_lower_bound_in_vavos_free_reader(tmp_path):
+    # UP x -1 on x of lower bound 0: the framework's reader makes the lower bound -inf (x = -1, y = 2: 3);
+    # VAVO's own free reader keeps [0, -1], infeasible by its bounds, as SCIP reads the file
+    path = write(tmp_path, "negative_upper.mps", MPS.replace(" UP bnd x 3", " UP bnd x -1"))
+    for reader, status in (("true", 30), ("false", 20)):
+        m = manager(tmp_path, lp=path, **{"vavo.use_zr_reader": reader})
+        assert m.run() == status, reader
+        if status == 30:
+            assert math.isclose(m.get_lp_solution(VAVO).get_objective_value(), 3.0), reader
+        else:
+            storage = kve.lp_storage(m.get_lp_storage(VAVO))
+            assert (storage.get_lower_var_bound(0), storage.get_upper_var_bound(0)) == (0, -1)
+        m.stop()
+    try:
+        import pyscipopt
+    except ImportError:
+        return
+    scip = pyscipopt.Model()
+    scip.hideOutput()
+    scip.readProblem(str(path))
+    scip.optimize()
+    assert scip.getStatus() == "infeasible"
 
 
 @pytest.mark.parametrize("name, text, objective", ALIKE, ids=[case[0] for case in ALIKE])

@@ -312,9 +312,7 @@ int HMpsFF::parse(const HgLogOptions& log_options, const std::string& filename) 
   line_number = 0;
   row_count = col_count = nonzero_count = 0;
   duplicate_row_seen = duplicate_col_seen = false;
-  ranges_read = false;
   objective_row_position = -1;
-  col_bv_given.clear();
   Key key = Key::kNone;
   while (key != Key::kEnd && key != Key::kFail && key != Key::kTimeout) {
     if (cannotParseSection(log_options, key)) return 1;
@@ -748,19 +746,11 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
   bool skip = false;
   row_entry_seen.assign(row_count, false);
   objective_rhs_seen = false;
-  // Ranges apply to the sides as they stand when read: set later, a side leaves its range behind
-  // ("RANGES" written before "RHS" gives other rows than the other readers give).
-  if (ranges_read) {
-    warning_flag = true;
-    hgLogUser(log_options, HgLogType::kWarning,
-              "RHS section in line %d follows RANGES: its sides do not move the ranges read before, and an E row it names loses its range\n",
-              static_cast<int>(line_number));
-  }
   Throttle undefined, duplicate;
   auto undefined_row = [&](const std::string& name) {
     if (undefined.add())
-      hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RHS section is not defined: ignored (line %d)\n",
-                name.c_str(), static_cast<int>(line_number));
+      hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RHS section is not defined: ignored\n",
+                name.c_str());
   };
   // Applies one value to a known row; false after a logged error.
   auto apply = [&](const std::string& row_field, int row, const std::string& value_field) {
@@ -770,8 +760,8 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
     const bool seen = row == -1 ? objective_rhs_seen : static_cast<bool>(row_entry_seen[row]);
     if (seen) {
       if (duplicate.add())
-        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RHS section has duplicate value %g: ignored (line %d)\n",
-                  row_field.c_str(), value, static_cast<int>(line_number));
+        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RHS section has duplicate value %g: ignored\n",
+                  row_field.c_str(), value);
       return true;
     }
     if (is_nan) return badValue(log_options, value_field, "RHS for row \"" + row_field + "\" is NaN\n");
@@ -851,7 +841,6 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
       } else if (!apply(row2, *it2, value2)) {
         return Key::kFail;
       }
-      warnExtraText(log_options, line, value2_end, "RHS");
     }
   }
   return Key::kFail;
@@ -862,7 +851,6 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, TextLines&
   std::string word;
   bool skip = false;
   row_entry_seen.assign(row_count, false);
-  ranges_read = true;
   Throttle illegal, duplicate;
   // One (row, value) pair; false after a logged error.
   auto apply = [&](const std::string& row_field, const std::string& value_field) {
@@ -873,14 +861,14 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, TextLines&
     const auto it = row_index_map.find(row_field);
     if (it == nullptr) {
       if (illegal.add())
-        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RANGES section is not defined: ignored (line %d)\n",
-                  row_field.c_str(), static_cast<int>(line_number));
+        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RANGES section is not defined: ignored\n",
+                  row_field.c_str());
       return true;
     }
     if (*it < 0) {
       if (illegal.add())
-        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RANGES section is not valid: ignored (line %d)\n",
-                  row_field.c_str(), static_cast<int>(line_number));
+        hgLogUser(log_options, HgLogType::kWarning, "Row name \"%s\" in RANGES section is not valid: ignored\n",
+                  row_field.c_str());
       return true;
     }
     const int row = *it;
@@ -889,8 +877,7 @@ HMpsFF::Parsekey HMpsFF::parseRanges(const HgLogOptions& log_options, TextLines&
     if (row_entry_seen[row]) {
       if (duplicate.add())
         hgLogUser(log_options, HgLogType::kWarning,
-                  "Row name \"%s\" in RANGES section has duplicate value %g: ignored (line %d)\n", row_field.c_str(), value,
-                  static_cast<int>(line_number));
+                  "Row name \"%s\" in RANGES section has duplicate value %g: ignored\n", row_field.c_str(), value);
       return true;
     }
     if (is_nan) return badValue(log_options, value_field, "Range for row \"" + row_field + "\" is NaN\n");
@@ -949,19 +936,8 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
   std::string_view line;
   std::string word;
   bool skip = false;
-  std::vector<bool> lower_seen(col_count, false), upper_seen(col_count, false);
-  col_bv_given.resize(col_count, false);
+  std::vector<bool> lower_seen(col_count, false), upper_seen(col_count, false), bv_given(col_count, false);
   Throttle fractional, duplicate;
-  // BV sets both bounds: a later bound past [0, 1] on that column is a duplicate, ignored (BV x then
-  // UP x -1 and LO x -3 stays binary); one within [0, 1] still narrows it (BV x then UP x 0.5 is x = 0).
-  auto past_binary = [&](int col, double bound, const std::string& name, bool lower) {
-    if (!col_bv_given[col] || (bound >= 0 && bound <= 1)) return false;
-    if (duplicate.add())
-      hgLogUser(log_options, HgLogType::kWarning,
-                "Column name \"%s\" in BOUNDS section has duplicate %s bound definition: ignored\n", name.c_str(),
-                lower ? "lower" : "upper");
-    return true;
-  };
   int num_mi = 0, num_pl = 0, num_bv = 0, num_li = 0, num_ui = 0, num_si = 0, num_sc = 0;
   struct BoundKind {
     bool sets_lower, sets_upper, has_value;
@@ -1014,39 +990,47 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
     std::string col_field = wordAt(line, end, second_end);
     size_t col_end = second_end;
     if (col_index_map.find(col_field) == nullptr) col_field = wordAt(line, second_end, col_end);
-    // A bound names a column of COLUMNS: made a column of its own, a misspelt name ("X" for "x")
-    // would leave x without its bound and answer another model.
-    const int col = getColIdx(col_field, false);
-    if (col < 0) {
-      hgLogUser(log_options, HgLogType::kError, "Column name \"%s\" in BOUNDS section is not defined in COLUMNS\n",
-                trimmedCopy(col_field).c_str());
-      return Key::kFail;
+    // A column COLUMNS never named is a new continuous one.
+    const int col = getColIdx(col_field, true);
+    if (col >= static_cast<int>(lower_seen.size())) {
+      lower_seen.resize(col + 1, false);
+      upper_seen.resize(col + 1, false);
+      bv_given.resize(col + 1, false);
     }
-    // Records apply in their order, a later bound replacing an earlier one, as the framework's reader
-    // takes them: with the first one kept, one file would give two models.
+    // After BV a bound within [0, 1] narrows the binary column: the framework's writer gives a binary
+    // fixed at 0 as "BV x" then "UP x 0" (and at 1 with "LO x 1"), which read as a duplicate would be
+    // a free binary and another model.
+    bool narrows = false;
+    if (bv_given[col] && (word == "LO" || word == "UP" || word == "FX")) {
+      size_t narrow_end = 0;
+      const std::string narrow_field = wordAt(line, col_end, narrow_end);
+      bool narrow_nan = false;
+      const double bound = narrow_field.empty() ? -1.0 : getValue(narrow_field, narrow_nan);
+      narrows = !narrow_nan && bound >= 0 && bound <= 1;
+    }
+    // The first bound given on a side holds.
+    const bool lower_again = kind.sets_lower && lower_seen[col];
+    if (!narrows && (lower_again || (kind.sets_upper && upper_seen[col]))) {
+      if (duplicate.add())
+        hgLogUser(log_options, HgLogType::kWarning,
+                  "Column name \"%s\" in BOUNDS section has duplicate %s bound definition: ignored\n",
+                  col_field.c_str(), lower_again ? "lower" : "upper");
+      continue;
+    }
     if (!kind.has_value) {
       if (word == "BV") {
-        // [0, 1], whatever earlier records gave, but for a bound of 0 or 1, which stays (LO x 1
-        // then BV x is x = 1), as the framework's reader takes it.
+        // The lower bound 0 comes with the binary flag when the file is read to its end.
         col_types[col] = HgVarType::kInteger;
-        col_binary_flags[col] = false;
-        col_bv_given[col] = true;
-        col_lower_bounds[col] = col_lower_bounds[col] == 1.0 ? 1.0 : 0.0;
-        col_upper_bounds[col] = col_upper_bounds[col] == 0.0 ? 0.0 : 1.0;
+        col_binary_flags[col] = true;
+        col_upper_bounds[col] = 1.0;
+        bv_given[col] = true;
       } else {
-        if (past_binary(col, kind.sets_lower ? -kHgInf : kHgInf, col_field, kind.sets_lower)) continue;
         col_binary_flags[col] = false;
         if (kind.sets_lower) col_lower_bounds[col] = -kHgInf;
         if (kind.sets_upper) col_upper_bounds[col] = kHgInf;
       }
       if (kind.sets_lower) lower_seen[col] = true;
       if (kind.sets_upper) upper_seen[col] = true;
-      // A value after a type without one is not used; a number may stand there ("MI bnd x 0").
-      size_t unused_end = col_end;
-      const std::string unused = wordAt(line, col_end, unused_end);
-      bool unused_nan = false;
-      if (!unused.empty()) getValue(unused, unused_nan);
-      warnExtraText(log_options, line, unused.empty() || unused_nan ? col_end : unused_end, "BOUNDS");
       continue;
     }
     size_t value_end = 0;
@@ -1061,18 +1045,21 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
       badValue(log_options, value_field, "Bound for column \"" + col_field + "\" is NaN\n");
       return Key::kFail;
     }
-    warnExtraText(log_options, line, value_end, "BOUNDS");
-    if ((word == "LO" || word == "UP" || word == "FX") && past_binary(col, value, col_field, kind.sets_lower)) continue;
     const bool integer_type = word == "LI" || word == "UI" || word == "SI";
     if (integer_type && (std::isinf(value) || value != std::trunc(value)) && fractional.add())
       hgLogUser(log_options, HgLogType::kWarning, "Bound for LI/UI/SI column \"%s\" is %g: not integer\n",
                 col_field.c_str(), value);
     if (word == "SI") col_types[col] = HgVarType::kSemiInteger;
     if (word == "LI" || word == "UI") col_types[col] = HgVarType::kInteger;
-    if (integer_type || word == "SC") col_bv_given[col] = false;
-    // SC on an integer column keeps its integrality: the column is semi-integer.
-    if (word == "SC")
-      col_types[col] = col_types[col] == HgVarType::kInteger ? HgVarType::kSemiInteger : HgVarType::kSemiContinuous;
+    if (word == "SC") col_types[col] = HgVarType::kSemiContinuous;
+    if (narrows) {
+      // Once: a further bound on a side is a duplicate again.
+      bv_given[col] = false;
+      if (col_binary_flags[col]) {
+        col_lower_bounds[col] = 0.0;
+        col_upper_bounds[col] = 1.0;
+      }
+    }
     if (kind.sets_lower) {
       col_lower_bounds[col] = value;
       lower_seen[col] = true;
@@ -1080,15 +1067,6 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
     if (kind.sets_upper) {
       col_upper_bounds[col] = value;
       upper_seen[col] = true;
-      // A negative upper bound of a column without a lower bound record makes it unbounded below,
-      // as the file's other readers take it: the box [0, negative] would be another (empty) model.
-      if (word == "UP" && value < 0 && !lower_seen[col]) {
-        warning_flag = true;
-        hgLogUser(log_options, HgLogType::kWarning,
-                  "Negative upper bound %g of column \"%s\" without a lower bound: its lower bound is -inf\n", value,
-                  col_field.c_str());
-        col_lower_bounds[col] = -kHgInf;
-      }
     }
     col_binary_flags[col] = false;
   }

@@ -80,7 +80,6 @@ class HMpsFF {
   std::string_view last_line;  // the line read last (a view into the file's text), for messages
   bool input_ended = false;    // the last read found the end of the file
   size_t duplicate_row_line = 0;
-  bool ranges_read = false;  // a RANGES section was read
   int row_count = 0;
   int col_count = 0;
   int nonzero_count = 0;
@@ -96,9 +95,6 @@ class HMpsFF {
   std::vector<int> hessian_start, hessian_index;
   std::vector<double> hessian_value;
   std::vector<bool> col_binary_flags;
-  // Columns a BV record made binary: a later bound past [0, 1] is a duplicate (BV x then UP x 10 is
-  // no integer column in [0, 10]) until a record gives the column another type.
-  std::vector<bool> col_bv_given;
   int objective_row_position = -1;
   bool duplicate_row_seen = false, duplicate_col_seen = false;
   bool columns_rejoined = false;  // a column's lines came again after another column's

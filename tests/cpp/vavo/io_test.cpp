@@ -435,9 +435,8 @@ TEST(VavoFiles, MalformedMpsFilesAreRefused) {
       {head + "RANGES\n" + fixed_line("", "rng", "c9", "1") + "ENDATA\n", warn, warn},
       {head + "RANGES\n" + fixed_line("", "rng", "obj", "1") + "ENDATA\n", warn, warn},
       {head + "RANGES\n" + fixed_line("", "rng", "c1", "1") + fixed_line("", "rng", "c1", "2") + "ENDATA\n", warn, ok},
-      // z, a name COLUMNS never gave (a misspelt x?): refused by the free reader, an entry skipped by
-      // the fixed one
-      {head + "BOUNDS\n" + fixed_line("UP", "bnd", "z", "1") + "ENDATA\n", err, warn},
+      // z, a name COLUMNS never gave: a new column in the free reader, an entry skipped by the fixed one
+      {head + "BOUNDS\n" + fixed_line("UP", "bnd", "z", "1") + "ENDATA\n", ok, warn},
       // a row name given twice: refused by the free reader (taken for the second, the first row would
       // lose its entries without a word); two rows on the fixed one, the later found by the name
       {"NAME          T\nROWS\n N  obj\n L  c1\n G  c1\nCOLUMNS\n" + fixed_line("", "x", "c1", "1") + "ENDATA\n", err, ok},
@@ -592,10 +591,11 @@ TEST(VavoFiles, OddMpsTextsReadAsTheirPlainModel) {
                      "RHS\n" + fixed_line("", "r@s", "c1", "4") + fixed_line("", "r@s", "c2", "2") + "BOUNDS\n" +
                          fixed_line("UP", "b@d", "x", "3"))),
        plain, ok, ok},
-      // a bound on a column COLUMNS never named: refused by the free reader (a column of its own,
-      // a misspelt name would leave its column unbounded), skipped with a warning by the fixed one
-      {"bound on a new column", text(rows, plain_columns, rhs + bounds + fixed_line("LO", "bnd", "z", "5")), "",
-       err, warn, plain},
+      // a bound on a column COLUMNS never named: a new column without entries in the free reader,
+      // skipped with a warning by the fixed one
+      {"bound on a new column", text(rows, plain_columns, rhs + bounds + fixed_line("LO", "bnd", "z", "5")),
+       text(rows, plain_columns + fixed_line("", "z", "obj", "0"), rhs + bounds + fixed_line("LO", "bnd", "z", "5")),
+       ok, warn, plain},
       // a COLUMNS line holding one short word: a fixed-layout column without entries
       {"lone word", text(rows, plain_columns + fixed_line("", "z", ""), rhs + bounds),
        text(rows, plain_columns + fixed_line("", "z", "obj", "0"), rhs + bounds), ok, ok},
@@ -605,14 +605,16 @@ TEST(VavoFiles, OddMpsTextsReadAsTheirPlainModel) {
             "RHS\n" + fixed_line("", "rhs", "c1", "4") + fixed_line("", "oth", "c2", "2") + "BOUNDS\n" +
                 fixed_line("UP", "bnd", "x", "3") + fixed_line("UP", "oth", "y", "2")),
        text(rows, plain_columns, rhs + bounds + fixed_line("UP", "bnd", "y", "2")), ok, ok},
-      // a negative upper bound alone: the column is unbounded below, which the free reader warns of
+      // a negative upper bound alone: the free reader keeps the lower bound 0 (an empty box), the
+      // fixed one makes the column unbounded below
       {"negative upper bound", text(rows, plain_columns, rhs + "BOUNDS\n" + fixed_line("UP", "bnd", "x", "-1")),
-       text(rows, plain_columns, rhs + "BOUNDS\n" + fixed_line("MI", "bnd", "x", "") + fixed_line("UP", "bnd", "x", "-1")),
-       warn, ok},
+       text(rows, plain_columns, rhs + "BOUNDS\n" + fixed_line("LO", "bnd", "x", "0") + fixed_line("UP", "bnd", "x", "-1")),
+       ok, ok,
+       text(rows, plain_columns, rhs + "BOUNDS\n" + fixed_line("MI", "bnd", "x", "") + fixed_line("UP", "bnd", "x", "-1"))},
       // two pairs on a bound line: the fixed reader takes both; the free one reads one bound a line
-      // and warns of the rest, which it does not read
+      // and ignores the rest
       {"two bounds on a line",
-       text(rows, plain_columns, rhs + "BOUNDS\n UP bnd       x         3              y         2\n"), plain, warn,
+       text(rows, plain_columns, rhs + "BOUNDS\n UP bnd       x         3              y         2\n"), plain, ok,
        ok, text(rows, plain_columns, rhs + bounds + fixed_line("UP", "bnd", "y", "2"))},
   };
   for (const auto& c : cases) {
