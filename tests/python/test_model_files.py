@@ -765,6 +765,15 @@ FIXED_REFUSED = [
      "Column name field is blank in COLUMNS section, line 8:  ;"),
     ("a comment before the sense", FIXED_RANGE.replace("ROWS", "OBJSENSE\n* max\n  MAX\nROWS"),
      "OBJSENSE of a fixed-format MPS file is MAX or MIN in columns 3 to 5, line 3: * max"),
+    # a file cut short, or a section after the one the order has passed, read on would be another model
+    # without a word (cut inside COLUMNS: c1's side 0 gives x <= 0, optimum 0 where the whole file -3;
+    # a RANGES section after BOUNDS lost); glpsol refuses all three
+    ("cut before ENDATA", FIXED_RANGE.replace("ENDATA\n", ""),
+     "Fixed-format MPS file ends without ENDATA after the last line read"),
+    ("cut inside COLUMNS", FIXED_RANGE.split(fixed("y", "c1", "1"))[0],
+     "Fixed-format MPS file ends without ENDATA after the last line read"),
+    ("RANGES after BOUNDS", FIXED_RANGE.replace("ENDATA", "RANGES\n" + fixed("rng", "c1", "2") + "ENDATA"),
+     "Section not read here: the fixed-format sections are ROWS, COLUMNS, RHS, RANGES, BOUNDS and QUADOBJ"),
 ]
 
 
@@ -777,17 +786,13 @@ def test_fixed_reader_refuses_by_line(name, text, message, tmp_path):
 
 
 # Odd fixed-layout texts the fixed reader reads by its fixed order of sections, worked out by hand from
-# FIXED_RANGE (min -x, x + y <= 4 in c1, x <= 3: -3): no ENDATA is looked for and nothing after the last
-# section read is read; the first line is NAME's whatever it holds; the line after it is the ROWS line
+# FIXED_RANGE (min -x, x + y <= 4 in c1, x <= 3: -3): the first line is NAME's whatever it holds; the line after it is the ROWS line
 # unless it is OBJSENSE; a bound type acts by its second letter; two rows of one name are two rows and
 # the name finds the later. (name, text, optimum, x's bounds, c1's borders, the number of rows)
 FIXED_AS_WRITTEN = [
-    ("cut before ENDATA", FIXED_RANGE.replace("ENDATA\n", ""), -3.0, (0, 3), (-INF, 4), 1),
     # "y ..." ends COLUMNS and RHS, and the RHS line ends the sides: its entry is c1's range, [-4, 0]
     ("a record without its blank", FIXED_RANGE.replace(fixed("y", "c1", "1"), fixed("y", "c1", "1")[4:]),
      0.0, (0, 3), (-4, 0), 1),
-    ("RANGES after BOUNDS", FIXED_RANGE.replace("ENDATA", "RANGES\n" + fixed("rng", "c1", "2") + "ENDATA"),
-     -3.0, (0, 3), (-INF, 4), 1),
     ("an unknown bound type", FIXED_RANGE.replace(" UP ", " UX "), -3.0, (3, 3), (-INF, 4), 1),
     ("no NAME line", FIXED_RANGE.replace("NAME          T\nROWS\n", " N  obj0\nROWS\n"), -3.0, (0, 3), (-INF, 4), 1),
     # the objective row's line is taken for the ROWS line: x has no cost

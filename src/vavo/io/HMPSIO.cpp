@@ -556,6 +556,13 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
     hessian.start_.push_back(count);
   }
   warn("BOUNDS  section entries contain %8d with col not in COLUMNS section: ignored\n", num_ignored);
+  // The sections are read in their fixed order and ENDATA ends them: a section the order has passed,
+  // one this reader does not know (a record without its leading blank is a section line) or a file
+  // cut short would read as another model without a word.
+  if (l.section_word.empty()) return fault("Fixed-format MPS file ends without ENDATA after the last line read");
+  if (l.section_word != "ENDATA")
+    return fault("Section not read here: the fixed-format sections are ROWS, COLUMNS, RHS, RANGES, BOUNDS and QUADOBJ in "
+                 "this order, then ENDATA");
   int num_int = 0;
   for (int col = 0; col < num_col; col++) {
     if (integrality[col] == HgVarType::kInteger) num_int++;
