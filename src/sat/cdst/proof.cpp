@@ -55,7 +55,14 @@ inline int to_external(const InternalState& s, int lit) {
 enum class broadcast_kind { original, deletion, finalization };
 
 static void broadcast(Proof& p, broadcast_kind kind) {
+  bool file_keeps = false;
+  if (kind != broadcast_kind::original && p.moved.count(p.clause.id)) {
+    // a deletion: the clause waits on the stack; a final line: its copy was never deleted
+    if (kind == broadcast_kind::deletion) file_keeps = p.silent.insert(p.clause.id).second;
+    else p.forget_moved(p.clause.id);
+  }
   for (auto& [type, obs] : p.observers) {
+    if (file_keeps && type == observer_type::tracer) continue;
     (void)type;
     switch (kind) {
       case broadcast_kind::original: obs->add_original_clause(p.clause); break;
@@ -113,10 +120,35 @@ void Proof::add_external_original_clause(const raw_clause& c) {
   broadcast(*this, broadcast_kind::original);
 }
 
-// The other observers saw the clause's first copy and take it back as before; the FRAT file
-// deleted that copy, and an original line of a clause not in the input is refused by checkers.
+void Proof::keep_moved_clause(const Clause& c) {
+  if (!tracer || !tracer->frat) return;
+  PROOF_FILL_INTERNAL(c);
+  moved_by_key.emplace(clause_key(clause.literals), c.id);
+  moved[c.id] = clause.literals;
+  clause.literals.clear();
+}
+
+void Proof::forget_moved(uint32_t id) {
+  auto it = moved.find(id);
+  if (it == moved.end()) return;
+  auto range = moved_by_key.equal_range(clause_key(it->second));
+  for (auto k = range.first; k != range.second; ++k)
+    if (k->second == id) {
+      moved_by_key.erase(k);
+      break;
+    }
+  moved.erase(it);
+  silent.erase(id);
+}
+
+// The other observers saw the clause's first copy go and take it back as an original clause.
+// The file kept that copy: the clause is derived from it under its new id, and the copy goes
+// once the solver has deleted it (DRAT names no ids: there the copy simply stands for the new
+// clause). Without such a copy (a clause the stack got otherwise) FRAT writes an original line
+// only for a clause it wrote as one before, any other as derived.
 void Proof::add_external_restored_clause(const raw_clause& c) {
-  if (!tracer || !tracer->frat || frat_originals.count(clause_key(c.literals))) {
+  auto kept = tracer ? moved_by_key.find(clause_key(c.literals)) : moved_by_key.end();
+  if (kept == moved_by_key.end() && (!tracer || !tracer->frat || frat_originals.count(clause_key(c.literals)))) {
     add_external_original_clause(c);
     return;
   }
@@ -124,7 +156,21 @@ void Proof::add_external_restored_clause(const raw_clause& c) {
   clause.id = c.id;
   for (auto& [type, obs] : observers)
     if (type != observer_type::tracer) obs->add_original_clause(clause);
-  tracer->Tracer::add_derived_clause(clause);
+  if (kept == moved_by_key.end()) {
+    tracer->Tracer::add_derived_clause(clause);
+  } else {
+    raw_clause earlier;
+    earlier.id = kept->second;
+    earlier.literals = moved[earlier.id];
+    const bool deleted = silent.count(earlier.id);
+    forget_moved(earlier.id);
+    const bool ids = tracer->frat || tracer->lrat || tracer->veripb;
+    if (ids || !deleted) {
+      if (lrat) tracer->add_derived_clause(clause, chain_t{earlier.id});
+      else tracer->Tracer::add_derived_clause(clause);
+      if (deleted) tracer->delete_clause(earlier);
+    }
+  }
   clause.literals.clear();
   clause.id = 0;
 }
@@ -279,6 +325,13 @@ void Proof::flush_clause(Clause& c) {
 }
 
 void Proof::finalize_proof(uint32_t id) {
+  if (tracer)
+    for (auto& [moved_id, literals] : moved) {
+      raw_clause waiting;
+      waiting.id = moved_id;
+      waiting.literals = literals;
+      tracer->finalize_clause(waiting);
+    }
   if (lrat_checker) lrat_checker->finalize_check();
   if (tracer) tracer->veripb_finalize_proof(id);
 }

@@ -43,9 +43,10 @@ class Proof {
   void add_original_clause(const raw_clause& c);           // internal literals
   void add_external_original_clause(const raw_clause& c);  // external literals
   void delete_external_original_clause(const raw_clause& c);
-  // A clause put back from the extension stack: an original line only when it was one before;
-  // otherwise (a strengthened or derived clause that was eliminated) FRAT gets it as derived.
+  // A clause put back from the extension stack: the proof file derives it from the copy it kept.
   void add_external_restored_clause(const raw_clause& c);
+  // The clause goes onto the extension stack; the proof file keeps it (see 'moved').
+  void keep_moved_clause(const Clause& c);
 
   void add_derived_empty_clause(uint32_t id);
   void add_derived_empty_clause(uint32_t id, const chain_t& chain);
@@ -89,6 +90,14 @@ class Proof {
   // with a FRAT file: the sorted literal sets of all clauses written as original lines
   std::set<std::vector<int>> frat_originals;
   void note_frat_original();
+  // With a FRAT file: clauses moved to the extension stack stay live in the file, so that one
+  // coming back is derived from its earlier copy rather than restated from nothing. 'moved'
+  // holds them (id, literals) while they wait on the stack; 'silent' those of them whose deletion
+  // the solver reported and the file did not get. The ones still waiting are finalised at the end.
+  std::map<uint32_t, std::vector<int>> moved;
+  std::multimap<std::vector<int>, uint32_t> moved_by_key;
+  std::set<uint32_t> silent;
+  void forget_moved(uint32_t id);
 };
 
 }  // namespace cdst

@@ -522,6 +522,64 @@ TEST_F(CdstProof, RestoredClausesAreNoOriginalLines) {
   }
 }
 
+// Runs whose later solves bring eliminated clauses back (a tainted witness, or all of them with
+// restore_all 2), under assumptions only, so that the formula stays the file's. Every step of
+// every file must check: later steps use a restored clause.
+TEST_F(CdstProof, ClausesBackFromTheExtensionStackCheck) {
+  struct Round {
+    std::vector<int> assumptions;
+    int answer;  // by picosat on the clauses and the assumptions
+  };
+  struct Case {
+    const char* file;
+    int restore_all;
+    std::vector<Round> rounds;
+    std::vector<Format> formats;
+  };
+  const Case cases[] = {
+      // the resolvent [-11 -3 16] of two inputs that stay eliminated comes back
+      {"restored_resolvent_of_eliminated_inputs.cnf", 0, {{{-12}, 10}, {{3, 20, -14}, 10}},
+       {c_formats[6], c_formats[7], c_formats[8]}},
+  };
+  for (const Case& c : cases) {
+    Cnf cnf;
+    ASSERT_TRUE(cnf_oracle::read_dimacs(test_files::data_dir() + "/repro/sat/" + c.file, cnf)) << c.file;
+    for (const Format& f : c.formats) {
+      SCOPED_TRACE(std::string(c.file) + " " + f.name);
+      set_format(f);
+      const std::string file = path(std::string("back_") + f.name);
+      rt_test::stdout_capture cap;
+      {
+        cdst::Options o = options(f, true);
+        o.elim_interval = 1;
+        o.restore_all = c.restore_all;
+        cdst::cd_solver s(o);
+        ASSERT_TRUE(s.init());
+        ASSERT_TRUE(s.trace_proof(file));
+        s.get_internal()->reserve_ids(uint32_t(cnf.clauses.size()));
+        for (const auto& cl : cnf.clauses) s.add_clause(cl);
+        for (const Round& r : c.rounds) {
+          for (int a : r.assumptions) s.assume(a);
+          ASSERT_EQ(s.solve(), r.answer);
+          if (r.answer == 10) {
+            std::vector<int8_t> value(size_t(cnf.num_vars) + 1, 0);
+            for (int v = 1; v <= cnf.num_vars; v++) value[size_t(v)] = int8_t(s.val(v) > 0 ? 1 : -1);
+            EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, value));
+            for (int a : r.assumptions) EXPECT_GT(s.val(a), 0) << a;
+          }
+        }
+        ASSERT_TRUE(s.close_proof_trace());
+      }
+      EXPECT_EQ(checker_failures(cap.lines()), 0u) << cap.text();
+      std::string proof, why;
+      ASSERT_TRUE(test_files::read_text(file, proof));
+      // the runs end satisfiable: no empty clause, but no step may fail
+      accepted(f, cnf.clauses, proof, why);
+      EXPECT_EQ(why, "no empty clause");
+    }
+  }
+}
+
 // Clauses added after compaction merged the fixed variables still name the caller's literals,
 // and their shortened copies are justified by the unit clauses of those literals, whichever of
 // them (the kept representative 1 or the dropped 2 and 3) comes first in the clause.
