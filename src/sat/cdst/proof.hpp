@@ -90,7 +90,7 @@ class Proof {
   // with a FRAT file: the sorted literal sets of all clauses written as original lines
   std::set<std::vector<int>> frat_originals;
   void note_frat_original();
-  // With a FRAT file: clauses moved to the extension stack stay live in the file, so that one
+  // With a proof file: clauses moved to the extension stack stay live in the file, so that one
   // coming back is derived from its earlier copy rather than restated from nothing. 'moved'
   // holds them (id, literals) while they wait on the stack; 'silent' those of them whose deletion
   // the solver reported and the file did not get. The ones still waiting are finalised at the end.

@@ -540,6 +540,8 @@ TEST_F(CdstProof, ClausesBackFromTheExtensionStackCheck) {
       // the resolvent [-11 -3 16] of two inputs that stay eliminated comes back
       {"restored_resolvent_of_eliminated_inputs.cnf", 0, {{{-12}, 10}, {{3, 20, -14}, 10}},
        {c_formats[6], c_formats[7], c_formats[8]}},
+      // a restored clause is a later lemma's premise
+      {"restored_clause_in_a_later_chain.cnf", 0, {{{}, 10}, {{7, -7, 7}, 20}, {{}, 10}}, {c_formats[0], c_formats[1]}},
   };
   for (const Case& c : cases) {
     Cnf cnf;
