@@ -121,8 +121,7 @@ void Proof::add_external_original_clause(const raw_clause& c) {
 }
 
 void Proof::keep_moved_clause(const Clause& c) {
-  // files that name clauses by id without FRAT lines still restate a restored clause
-  if (!tracer || (!tracer->frat && (tracer->lrat || tracer->veripb))) return;
+  if (!tracer) return;
   PROOF_FILL_INTERNAL(c);
   moved_by_key.emplace(clause_key(clause.literals), c.id);
   moved[c.id] = clause.literals;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -522,10 +523,46 @@ TEST_F(CdstProof, RestoredClausesAreNoOriginalLines) {
   }
 }
 
+// A VeriPB file read as LRAT text: each pol line's ids, last first, are the chain of the clause
+// on its e line, which takes the next number after the original ones; del lines delete by id.
+std::string veripb_as_lrat(const std::string& text) {
+  std::istringstream in(text);
+  std::string line, out;
+  uint64_t next = 0;
+  while (std::getline(in, line)) {
+    std::istringstream w(line);
+    std::string kind;
+    w >> kind;
+    if (kind == "f") {
+      w >> next;
+    } else if (kind == "pol") {
+      std::vector<std::string> chain;
+      for (std::string t; w >> t;)
+        if (t != "+" && t != "s") chain.insert(chain.begin(), t);
+      std::string e;
+      if (!std::getline(in, e)) break;
+      std::istringstream v(e);
+      std::string clause = std::to_string(++next) + " ";
+      for (std::string t; v >> t;)
+        if (t[0] == 'x') clause += t.substr(1) + " ";
+        else if (t[0] == '~') clause += "-" + t.substr(2) + " ";
+      out += clause + "0 ";
+      for (const std::string& id : chain) out += id + " ";
+      out += "0\n";
+    } else if (kind == "del") {
+      std::string id;
+      w >> id >> id;
+      out += std::to_string(next) + " d " + id + " 0\n";
+    }
+  }
+  return out;
+}
+
 // Runs whose later solves bring eliminated clauses back (a tainted witness, or all of them with
 // restore_all 2), under assumptions only, so that the formula stays the file's. Every step of
-// every file must check: later steps use a restored clause.
+// every file must check: a restored clause is used by later steps and deleted by id.
 TEST_F(CdstProof, ClausesBackFromTheExtensionStackCheck) {
+  const Format veripb = {"veripb", true, false, false, false, 'v'};
   struct Round {
     std::vector<int> assumptions;
     int answer;  // by picosat on the clauses and the assumptions
@@ -540,8 +577,14 @@ TEST_F(CdstProof, ClausesBackFromTheExtensionStackCheck) {
       // the resolvent [-11 -3 16] of two inputs that stay eliminated comes back
       {"restored_resolvent_of_eliminated_inputs.cnf", 0, {{{-12}, 10}, {{3, 20, -14}, 10}},
        {c_formats[6], c_formats[7], c_formats[8]}},
-      // a restored clause is a later lemma's premise
-      {"restored_clause_in_a_later_chain.cnf", 0, {{{}, 10}, {{7, -7, 7}, 20}, {{}, 10}}, {c_formats[0], c_formats[1]}},
+      // a restored clause is a later lemma's premise and a hint of a later chain, its own and
+      // the builder's
+      {"restored_clause_in_a_later_chain.cnf", 0, {{{}, 10}, {{7, -7, 7}, 20}, {{}, 10}},
+       {c_formats[0], c_formats[1], c_formats[2], c_formats[3]}},
+      {"restored_clause_in_a_built_chain.cnf", 2, {{{14}, 10}, {{23, 15}, 20}, {{-3, -23}, 10}},
+       {c_formats[4], c_formats[5]}},
+      // VeriPB numbers its steps: a restored clause needs one
+      {"restored_clause_numbered_in_veripb.cnf", 2, {{{-5}, 20}, {{4, -16, -4}, 20}, {{-1}, 10}}, {veripb}},
   };
   for (const Case& c : cases) {
     Cnf cnf;
@@ -549,6 +592,7 @@ TEST_F(CdstProof, ClausesBackFromTheExtensionStackCheck) {
     for (const Format& f : c.formats) {
       SCOPED_TRACE(std::string(c.file) + " " + f.name);
       set_format(f);
+      params().set_bool(cdst::opt::lrat_veri_pb, f.checker == 'v');
       const std::string file = path(std::string("back_") + f.name);
       rt_test::stdout_capture cap;
       {
@@ -576,7 +620,8 @@ TEST_F(CdstProof, ClausesBackFromTheExtensionStackCheck) {
       std::string proof, why;
       ASSERT_TRUE(test_files::read_text(file, proof));
       // the runs end satisfiable: no empty clause, but no step may fail
-      accepted(f, cnf.clauses, proof, why);
+      if (f.checker == 'v') proof_check::check_lrat(cnf.clauses, veripb_as_lrat(proof), false, &why);
+      else accepted(f, cnf.clauses, proof, why);
       EXPECT_EQ(why, "no empty clause");
     }
   }
