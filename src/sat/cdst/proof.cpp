@@ -123,20 +123,56 @@ void Proof::add_external_original_clause(const raw_clause& c) {
 void Proof::keep_moved_clause(const Clause& c) {
   if (!tracer) return;
   PROOF_FILL_INTERNAL(c);
-  moved_by_key.emplace(clause_key(clause.literals), c.id);
-  moved[c.id] = clause.literals;
+  MovedClause& m = moved[c.id];
+  m.literals = clause.literals;
+  m.keys.push_back(clause_key(clause.literals));
+  moved_by_key.emplace(m.keys.back(), c.id);
   clause.literals.clear();
+}
+
+void Proof::keep_covered_clause(const Clause& c, const std::vector<int>& records) {
+  if (!tracer) return;
+  PROOF_FILL_INTERNAL(c);
+  MovedClause& m = moved[c.id];
+  m.literals = clause.literals;
+  for (size_t i = 0; i + 1 < records.size();) {
+    std::vector<int> form;
+    size_t k = i + 1;
+    for (; k < records.size() && records[k]; k++) form.push_back(to_external(*internal, records[k]));
+    m.keys.push_back(clause_key(form));
+    moved_by_key.emplace(m.keys.back(), c.id);
+    i = k;
+  }
+  clause.literals.clear();
+}
+
+// The id of the unit clause that makes the external literal false at the root, 0 when none.
+uint32_t Proof::root_unit_against(int elit) const {
+  if (uint32_t id = internal->external_unit_id(-elit)) return id;
+  const int v = elit < 0 ? -elit : elit;
+  const External* ext = internal->external;
+  if (!ext || v > ext->max_var || size_t(v) >= ext->to_internal.size()) return 0;
+  int ilit = ext->to_internal[size_t(v)];
+  if (!ilit || (ilit < 0 ? -ilit : ilit) > internal->max_var) return 0;
+  if (elit < 0) ilit = -ilit;
+  if (internal->val(ilit) >= 0 || internal->level_of(ilit)) return 0;
+  const size_t slot = InternalState::vlit(-ilit);
+  return slot < internal->unit_ids.size() ? internal->unit_ids[slot] : 0;
+}
+
+static void erase_key(Proof& p, const std::vector<int>& key, uint32_t id) {
+  auto range = p.moved_by_key.equal_range(key);
+  for (auto k = range.first; k != range.second; ++k)
+    if (k->second == id) {
+      p.moved_by_key.erase(k);
+      return;
+    }
 }
 
 void Proof::forget_moved(uint32_t id) {
   auto it = moved.find(id);
   if (it == moved.end()) return;
-  auto range = moved_by_key.equal_range(clause_key(it->second));
-  for (auto k = range.first; k != range.second; ++k)
-    if (k->second == id) {
-      moved_by_key.erase(k);
-      break;
-    }
+  for (const auto& key : it->second.keys) erase_key(*this, key, id);
   moved.erase(it);
   silent.erase(id);
 }
@@ -161,14 +197,28 @@ void Proof::add_external_restored_clause(const raw_clause& c) {
   } else {
     raw_clause earlier;
     earlier.id = kept->second;
-    earlier.literals = moved[earlier.id];
+    MovedClause& m = moved[earlier.id];
+    earlier.literals = m.literals;
+    const std::vector<int> key = kept->first;
+    moved_by_key.erase(kept);
+    m.keys.erase(std::find(m.keys.begin(), m.keys.end(), key));
+    // a covered clause's copy stays while another of its extended forms may come back
+    const bool last = m.keys.empty();
     const bool deleted = silent.count(earlier.id);
-    forget_moved(earlier.id);
+    const bool same = key == clause_key(earlier.literals);
+    if (last) forget_moved(earlier.id);
     const bool ids = tracer->frat || tracer->lrat || tracer->veripb;
-    if (ids || !deleted) {
-      if (lrat) tracer->add_derived_clause(clause, chain_t{earlier.id});
+    // DRAT: the copy stands for the clause when nothing else is to come from it
+    if (ids || !deleted || !same || !last) {
+      // an extended form lacks the clause's literals that were false at the root: their units first
+      chain_t from;
+      for (int lit : earlier.literals)
+        if (lrat && std::find(clause.literals.begin(), clause.literals.end(), lit) == clause.literals.end())
+          if (uint32_t unit = root_unit_against(lit)) from.push_back(unit);
+      from.push_back(earlier.id);
+      if (lrat) tracer->add_derived_clause(clause, from);
       else tracer->Tracer::add_derived_clause(clause);
-      if (deleted) tracer->delete_clause(earlier);
+      if (deleted && last) tracer->delete_clause(earlier);
     }
   }
   clause.literals.clear();
@@ -326,10 +376,10 @@ void Proof::flush_clause(Clause& c) {
 
 void Proof::finalize_proof(uint32_t id) {
   if (tracer)
-    for (auto& [moved_id, literals] : moved) {
+    for (auto& [moved_id, waits] : moved) {
       raw_clause waiting;
       waiting.id = moved_id;
-      waiting.literals = literals;
+      waiting.literals = waits.literals;
       tracer->finalize_clause(waiting);
     }
   if (lrat_checker) lrat_checker->finalize_check();

@@ -47,6 +47,8 @@ class Proof {
   void add_external_restored_clause(const raw_clause& c);
   // The clause goes onto the extension stack; the proof file keeps it (see 'moved').
   void keep_moved_clause(const Clause& c);
+  // A covered clause goes onto the stack in its extended forms (records: 0, witness, literals).
+  void keep_covered_clause(const Clause& c, const std::vector<int>& records);
 
   void add_derived_empty_clause(uint32_t id);
   void add_derived_empty_clause(uint32_t id, const chain_t& chain);
@@ -92,12 +94,19 @@ class Proof {
   void note_frat_original();
   // With a proof file: clauses moved to the extension stack stay live in the file, so that one
   // coming back is derived from its earlier copy rather than restated from nothing. 'moved'
-  // holds them (id, literals) while they wait on the stack; 'silent' those of them whose deletion
-  // the solver reported and the file did not get. The ones still waiting are finalised at the end.
-  std::map<uint32_t, std::vector<int>> moved;
+  // holds them by id while they wait on the stack, with the literal sets (keys) under which they
+  // come back: their own, or for a covered clause each extended form the stack got; 'silent'
+  // those whose deletion the solver reported and the file did not get. The ones still waiting
+  // are finalised at the end.
+  struct MovedClause {
+    std::vector<int> literals;
+    std::vector<std::vector<int>> keys;
+  };
+  std::map<uint32_t, MovedClause> moved;
   std::multimap<std::vector<int>, uint32_t> moved_by_key;
   std::set<uint32_t> silent;
   void forget_moved(uint32_t id);
+  uint32_t root_unit_against(int elit) const;
 };
 
 }  // namespace cdst

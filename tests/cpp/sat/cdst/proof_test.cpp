@@ -572,6 +572,8 @@ TEST_F(CdstProof, ClausesBackFromTheExtensionStackCheck) {
     int restore_all;
     std::vector<Round> rounds;
     std::vector<Format> formats;
+    int elim_interval = 1;
+    bool cover = false, subsume = true;
   };
   const Case cases[] = {
       // the resolvent [-11 -3 16] of two inputs that stay eliminated comes back
@@ -585,6 +587,12 @@ TEST_F(CdstProof, ClausesBackFromTheExtensionStackCheck) {
        {c_formats[4], c_formats[5]}},
       // VeriPB numbers its steps: a restored clause needs one
       {"restored_clause_numbered_in_veripb.cnf", 2, {{{-5}, 20}, {{4, -16, -4}, 20}, {{-1}, 10}}, {veripb}},
+      // covered clauses come back in their extended forms, which lack the clause's literals false
+      // at the root (an unsatisfiable formula, refuted under the assumptions only)
+      {"restored_covered_clause_forms.cnf", 2, {{{7}, 20}, {{-15, -1, -2, -5}, 20}, {{-15, -19}, 20}, {{3, -12, -9}, 20}},
+       {c_formats[6], c_formats[7], c_formats[8], veripb}, 2, true},
+      {"restored_covered_clause_forms_b.cnf", 2, {{{5, -12, 5}, 20}, {{-9, 11}, 10}, {{13}, 10}, {{9}, 20}, {{}, 10}},
+       {c_formats[0], c_formats[1], c_formats[2], c_formats[3]}, 1, true, false},
   };
   for (const Case& c : cases) {
     Cnf cnf;
@@ -597,8 +605,10 @@ TEST_F(CdstProof, ClausesBackFromTheExtensionStackCheck) {
       rt_test::stdout_capture cap;
       {
         cdst::Options o = options(f, true);
-        o.elim_interval = 1;
+        o.elim_interval = c.elim_interval;
         o.restore_all = c.restore_all;
+        o.cover_use = c.cover;
+        o.subsume = c.subsume;
         cdst::cd_solver s(o);
         ASSERT_TRUE(s.init());
         ASSERT_TRUE(s.trace_proof(file));
@@ -619,10 +629,10 @@ TEST_F(CdstProof, ClausesBackFromTheExtensionStackCheck) {
       EXPECT_EQ(checker_failures(cap.lines()), 0u) << cap.text();
       std::string proof, why;
       ASSERT_TRUE(test_files::read_text(file, proof));
-      // the runs end satisfiable: no empty clause, but no step may fail
-      if (f.checker == 'v') proof_check::check_lrat(cnf.clauses, veripb_as_lrat(proof), false, &why);
-      else accepted(f, cnf.clauses, proof, why);
-      EXPECT_EQ(why, "no empty clause");
+      // no empty clause where the answers come under assumptions, but no step may fail
+      const bool refuted = f.checker == 'v' ? proof_check::check_lrat(cnf.clauses, veripb_as_lrat(proof), false, &why)
+                                            : accepted(f, cnf.clauses, proof, why);
+      EXPECT_TRUE(refuted || why == "no empty clause") << why;
     }
   }
 }
