@@ -136,11 +136,14 @@ bool InternalState::cover_clause(Clause* c, Coveror& cov) {
   }
   if (res) {
     elim_stats.covered++;
-    mark_garbage(*c);
     if (cov.witness_records.empty()) {
       elim_stats.cover_asymmetric++;
+      mark_garbage(*c);
     } else {
       elim_stats.cover_blocked++;
+      // before its deletion: the proof file keeps the clause its extended forms come back from
+      if (proof) proof->keep_covered_clause(*c, cov.witness_records);
+      mark_garbage(*c);
       const std::vector<int>& r = cov.witness_records;
       for (size_t i = 0; i < r.size();) {
         // a record is 0, the witness, then the other literals of the extended clause

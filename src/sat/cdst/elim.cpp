@@ -552,8 +552,9 @@ void InternalState::mark_eliminated_clauses_as_garbage(Eliminator& e, int pivot)
     std::vector<Clause*>& os = occs(witness);
     for (Clause* c : os) {
       if (c->garbage) continue;
-      mark_garbage(*c);
+      // onto the stack first: the proof file keeps a clause the stack holds
       if (!gated || c->gate) external->push_clause_on_extension_stack(c, witness);
+      mark_garbage(*c);
       for (int lit : *c)
         if (lit != witness) elim_update_removed_lit(e, lit);
     }

@@ -589,6 +589,7 @@ void External::push_witness_literal_on_extension_stack(int ilit) {
 void External::push_clause_literal_on_extension_stack(int ilit) { extension_stack.push_back(externalize(ilit)); }
 
 void External::push_clause_on_extension_stack(const Clause* c) {
+  if (internal->proof) internal->proof->keep_moved_clause(*c);
   extension_stack.push_back(0);
   for (int lit : *c) push_clause_literal_on_extension_stack(lit);
   internal->stats.extension_clauses++;

@@ -55,7 +55,14 @@ inline int to_external(const InternalState& s, int lit) {
 enum class broadcast_kind { original, deletion, finalization };
 
 static void broadcast(Proof& p, broadcast_kind kind) {
+  bool file_keeps = false;
+  if (kind != broadcast_kind::original && p.moved.count(p.clause.id)) {
+    // a deletion: the clause waits on the stack; a final line: its copy was never deleted
+    if (kind == broadcast_kind::deletion) file_keeps = p.silent.insert(p.clause.id).second;
+    else p.forget_moved(p.clause.id);
+  }
   for (auto& [type, obs] : p.observers) {
+    if (file_keeps && type == observer_type::tracer) continue;
     (void)type;
     switch (kind) {
       case broadcast_kind::original: obs->add_original_clause(p.clause); break;
@@ -113,10 +120,71 @@ void Proof::add_external_original_clause(const raw_clause& c) {
   broadcast(*this, broadcast_kind::original);
 }
 
-// The other observers saw the clause's first copy and take it back as before; the FRAT file
-// deleted that copy, and an original line of a clause not in the input is refused by checkers.
+void Proof::keep_moved_clause(const Clause& c) {
+  if (!tracer) return;
+  PROOF_FILL_INTERNAL(c);
+  MovedClause& m = moved[c.id];
+  m.literals = clause.literals;
+  m.keys.push_back(clause_key(clause.literals));
+  moved_by_key.emplace(m.keys.back(), c.id);
+  clause.literals.clear();
+}
+
+void Proof::keep_covered_clause(const Clause& c, const std::vector<int>& records) {
+  if (!tracer) return;
+  PROOF_FILL_INTERNAL(c);
+  MovedClause& m = moved[c.id];
+  m.literals = clause.literals;
+  for (size_t i = 0; i + 1 < records.size();) {
+    std::vector<int> form;
+    size_t k = i + 1;
+    for (; k < records.size() && records[k]; k++) form.push_back(to_external(*internal, records[k]));
+    m.keys.push_back(clause_key(form));
+    moved_by_key.emplace(m.keys.back(), c.id);
+    i = k;
+  }
+  clause.literals.clear();
+}
+
+// The id of the unit clause that makes the external literal false at the root, 0 when none.
+uint32_t Proof::root_unit_against(int elit) const {
+  if (uint32_t id = internal->external_unit_id(-elit)) return id;
+  const int v = elit < 0 ? -elit : elit;
+  const External* ext = internal->external;
+  if (!ext || v > ext->max_var || size_t(v) >= ext->to_internal.size()) return 0;
+  int ilit = ext->to_internal[size_t(v)];
+  if (!ilit || (ilit < 0 ? -ilit : ilit) > internal->max_var) return 0;
+  if (elit < 0) ilit = -ilit;
+  if (internal->val(ilit) >= 0 || internal->level_of(ilit)) return 0;
+  const size_t slot = InternalState::vlit(-ilit);
+  return slot < internal->unit_ids.size() ? internal->unit_ids[slot] : 0;
+}
+
+static void erase_key(Proof& p, const std::vector<int>& key, uint32_t id) {
+  auto range = p.moved_by_key.equal_range(key);
+  for (auto k = range.first; k != range.second; ++k)
+    if (k->second == id) {
+      p.moved_by_key.erase(k);
+      return;
+    }
+}
+
+void Proof::forget_moved(uint32_t id) {
+  auto it = moved.find(id);
+  if (it == moved.end()) return;
+  for (const auto& key : it->second.keys) erase_key(*this, key, id);
+  moved.erase(it);
+  silent.erase(id);
+}
+
+// The other observers saw the clause's first copy go and take it back as an original clause.
+// The file kept that copy: the clause is derived from it under its new id, and the copy goes
+// once the solver has deleted it (DRAT names no ids: there the copy simply stands for the new
+// clause). Without such a copy (a clause the stack got otherwise) FRAT writes an original line
+// only for a clause it wrote as one before, any other as derived.
 void Proof::add_external_restored_clause(const raw_clause& c) {
-  if (!tracer || !tracer->frat || frat_originals.count(clause_key(c.literals))) {
+  auto kept = tracer ? moved_by_key.find(clause_key(c.literals)) : moved_by_key.end();
+  if (kept == moved_by_key.end() && (!tracer || !tracer->frat || frat_originals.count(clause_key(c.literals)))) {
     add_external_original_clause(c);
     return;
   }
@@ -124,7 +192,35 @@ void Proof::add_external_restored_clause(const raw_clause& c) {
   clause.id = c.id;
   for (auto& [type, obs] : observers)
     if (type != observer_type::tracer) obs->add_original_clause(clause);
-  tracer->Tracer::add_derived_clause(clause);
+  if (kept == moved_by_key.end()) {
+    tracer->Tracer::add_derived_clause(clause);
+  } else {
+    raw_clause earlier;
+    earlier.id = kept->second;
+    MovedClause& m = moved[earlier.id];
+    earlier.literals = m.literals;
+    const std::vector<int> key = kept->first;
+    moved_by_key.erase(kept);
+    m.keys.erase(std::find(m.keys.begin(), m.keys.end(), key));
+    // a covered clause's copy stays while another of its extended forms may come back
+    const bool last = m.keys.empty();
+    const bool deleted = silent.count(earlier.id);
+    const bool same = key == clause_key(earlier.literals);
+    if (last) forget_moved(earlier.id);
+    const bool ids = tracer->frat || tracer->lrat || tracer->veripb;
+    // DRAT: the copy stands for the clause when nothing else is to come from it
+    if (ids || !deleted || !same || !last) {
+      // an extended form lacks the clause's literals that were false at the root: their units first
+      chain_t from;
+      for (int lit : earlier.literals)
+        if (lrat && std::find(clause.literals.begin(), clause.literals.end(), lit) == clause.literals.end())
+          if (uint32_t unit = root_unit_against(lit)) from.push_back(unit);
+      from.push_back(earlier.id);
+      if (lrat) tracer->add_derived_clause(clause, from);
+      else tracer->Tracer::add_derived_clause(clause);
+      if (deleted && last) tracer->delete_clause(earlier);
+    }
+  }
   clause.literals.clear();
   clause.id = 0;
 }
@@ -279,6 +375,13 @@ void Proof::flush_clause(Clause& c) {
 }
 
 void Proof::finalize_proof(uint32_t id) {
+  if (tracer)
+    for (auto& [moved_id, waits] : moved) {
+      raw_clause waiting;
+      waiting.id = moved_id;
+      waiting.literals = waits.literals;
+      tracer->finalize_clause(waiting);
+    }
   if (lrat_checker) lrat_checker->finalize_check();
   if (tracer) tracer->veripb_finalize_proof(id);
 }

@@ -43,9 +43,12 @@ class Proof {
   void add_original_clause(const raw_clause& c);           // internal literals
   void add_external_original_clause(const raw_clause& c);  // external literals
   void delete_external_original_clause(const raw_clause& c);
-  // A clause put back from the extension stack: an original line only when it was one before;
-  // otherwise (a strengthened or derived clause that was eliminated) FRAT gets it as derived.
+  // A clause put back from the extension stack: the proof file derives it from the copy it kept.
   void add_external_restored_clause(const raw_clause& c);
+  // The clause goes onto the extension stack; the proof file keeps it (see 'moved').
+  void keep_moved_clause(const Clause& c);
+  // A covered clause goes onto the stack in its extended forms (records: 0, witness, literals).
+  void keep_covered_clause(const Clause& c, const std::vector<int>& records);
 
   void add_derived_empty_clause(uint32_t id);
   void add_derived_empty_clause(uint32_t id, const chain_t& chain);
@@ -89,6 +92,21 @@ class Proof {
   // with a FRAT file: the sorted literal sets of all clauses written as original lines
   std::set<std::vector<int>> frat_originals;
   void note_frat_original();
+  // With a proof file: clauses moved to the extension stack stay live in the file, so that one
+  // coming back is derived from its earlier copy rather than restated from nothing. 'moved'
+  // holds them by id while they wait on the stack, with the literal sets (keys) under which they
+  // come back: their own, or for a covered clause each extended form the stack got; 'silent'
+  // those whose deletion the solver reported and the file did not get. The ones still waiting
+  // are finalised at the end.
+  struct MovedClause {
+    std::vector<int> literals;
+    std::vector<std::vector<int>> keys;
+  };
+  std::map<uint32_t, MovedClause> moved;
+  std::multimap<std::vector<int>, uint32_t> moved_by_key;
+  std::set<uint32_t> silent;
+  void forget_moved(uint32_t id);
+  uint32_t root_unit_against(int elit) const;
 };
 
 }  // namespace cdst

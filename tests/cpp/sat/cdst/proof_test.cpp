@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -519,6 +520,120 @@ TEST_F(CdstProof, RestoredClausesAreNoOriginalLines) {
     }
     EXPECT_EQ(checker_failures(cap.lines()), 0u) << cap.text();
     expect_accepted(f, added, file);
+  }
+}
+
+// A VeriPB file read as LRAT text: each pol line's ids, last first, are the chain of the clause
+// on its e line, which takes the next number after the original ones; del lines delete by id.
+std::string veripb_as_lrat(const std::string& text) {
+  std::istringstream in(text);
+  std::string line, out;
+  uint64_t next = 0;
+  while (std::getline(in, line)) {
+    std::istringstream w(line);
+    std::string kind;
+    w >> kind;
+    if (kind == "f") {
+      w >> next;
+    } else if (kind == "pol") {
+      std::vector<std::string> chain;
+      for (std::string t; w >> t;)
+        if (t != "+" && t != "s") chain.insert(chain.begin(), t);
+      std::string e;
+      if (!std::getline(in, e)) break;
+      std::istringstream v(e);
+      std::string clause = std::to_string(++next) + " ";
+      for (std::string t; v >> t;)
+        if (t[0] == 'x') clause += t.substr(1) + " ";
+        else if (t[0] == '~') clause += "-" + t.substr(2) + " ";
+      out += clause + "0 ";
+      for (const std::string& id : chain) out += id + " ";
+      out += "0\n";
+    } else if (kind == "del") {
+      std::string id;
+      w >> id >> id;
+      out += std::to_string(next) + " d " + id + " 0\n";
+    }
+  }
+  return out;
+}
+
+// Runs whose later solves bring eliminated clauses back (a tainted witness, or all of them with
+// restore_all 2), under assumptions only, so that the formula stays the file's. Every step of
+// every file must check: a restored clause is used by later steps and deleted by id.
+TEST_F(CdstProof, ClausesBackFromTheExtensionStackCheck) {
+  const Format veripb = {"veripb", true, false, false, false, 'v'};
+  struct Round {
+    std::vector<int> assumptions;
+    int answer;  // by picosat on the clauses and the assumptions
+  };
+  struct Case {
+    const char* file;
+    int restore_all;
+    std::vector<Round> rounds;
+    std::vector<Format> formats;
+    int elim_interval = 1;
+    bool cover = false, subsume = true;
+  };
+  const Case cases[] = {
+      // the resolvent [-11 -3 16] of two inputs that stay eliminated comes back
+      {"restored_resolvent_of_eliminated_inputs.cnf", 0, {{{-12}, 10}, {{3, 20, -14}, 10}},
+       {c_formats[6], c_formats[7], c_formats[8]}},
+      // a restored clause is a later lemma's premise and a hint of a later chain, its own and
+      // the builder's
+      {"restored_clause_in_a_later_chain.cnf", 0, {{{}, 10}, {{7, -7, 7}, 20}, {{}, 10}},
+       {c_formats[0], c_formats[1], c_formats[2], c_formats[3]}},
+      {"restored_clause_in_a_built_chain.cnf", 2, {{{14}, 10}, {{23, 15}, 20}, {{-3, -23}, 10}},
+       {c_formats[4], c_formats[5]}},
+      // VeriPB numbers its steps: a restored clause needs one
+      {"restored_clause_numbered_in_veripb.cnf", 2, {{{-5}, 20}, {{4, -16, -4}, 20}, {{-1}, 10}}, {veripb}},
+      // covered clauses come back in their extended forms, which lack the clause's literals false
+      // at the root (an unsatisfiable formula, refuted under the assumptions only)
+      {"restored_covered_clause_forms.cnf", 2, {{{7}, 20}, {{-15, -1, -2, -5}, 20}, {{-15, -19}, 20}, {{3, -12, -9}, 20}},
+       {c_formats[6], c_formats[7], c_formats[8], veripb}, 2, true},
+      {"restored_covered_clause_forms_b.cnf", 2, {{{5, -12, 5}, 20}, {{-9, 11}, 10}, {{13}, 10}, {{9}, 20}, {{}, 10}},
+       {c_formats[0], c_formats[1], c_formats[2], c_formats[3]}, 1, true, false},
+  };
+  for (const Case& c : cases) {
+    Cnf cnf;
+    ASSERT_TRUE(cnf_oracle::read_dimacs(test_files::data_dir() + "/repro/sat/" + c.file, cnf)) << c.file;
+    for (const Format& f : c.formats) {
+      SCOPED_TRACE(std::string(c.file) + " " + f.name);
+      set_format(f);
+      params().set_bool(cdst::opt::lrat_veri_pb, f.checker == 'v');
+      const std::string file = path(std::string("back_") + f.name);
+      rt_test::stdout_capture cap;
+      {
+        cdst::Options o = options(f, true);
+        o.elim_interval = c.elim_interval;
+        o.restore_all = c.restore_all;
+        o.cover_use = c.cover;
+        o.subsume = c.subsume;
+        cdst::cd_solver s(o);
+        ASSERT_TRUE(s.init());
+        ASSERT_TRUE(s.trace_proof(file));
+        s.get_internal()->reserve_ids(uint32_t(cnf.clauses.size()));
+        for (const auto& cl : cnf.clauses) s.add_clause(cl);
+        for (const Round& r : c.rounds) {
+          for (int a : r.assumptions) s.assume(a);
+          ASSERT_EQ(s.solve(), r.answer);
+          if (r.answer == 10) {
+            std::vector<int8_t> value(size_t(cnf.num_vars) + 1, 0);
+            for (int v = 1; v <= cnf.num_vars; v++) value[size_t(v)] = int8_t(s.val(v) > 0 ? 1 : -1);
+            EXPECT_TRUE(cnf_oracle::satisfies(cnf.clauses, value));
+            for (int a : r.assumptions) EXPECT_GT(s.val(a), 0) << a;
+          }
+        }
+        ASSERT_TRUE(s.close_proof_trace());
+      }
+      EXPECT_EQ(checker_failures(cap.lines()), 0u) << cap.text();
+      std::string proof, why;
+      ASSERT_TRUE(test_files::read_text(file, proof));
+      // no empty clause where the answers come under assumptions, but no step may fail
+      const bool refuted = f.checker == 'v' ? proof_check::check_lrat(cnf.clauses, veripb_as_lrat(proof), false, &why)
+                                            : accepted(f, cnf.clauses, proof, why);
+      EXPECT_TRUE(refuted || why == "no empty clause") << why;
+    }
   }
 }
 
