@@ -88,15 +88,21 @@ def opb_names(path):
             add(tokens[0][:-1] if tokens else "")
         bare = False  # an objective's coefficient not yet followed by a name
         closed = False  # the objective's own ";" read
+        open_term = False  # a term of a run of ";" after it, not yet closed by a ";"
         for i, token in enumerate(" ".join(tokens).replace("*", " ").split()):
             body = token.rstrip(";")
             if not body:
                 if not objective:
                     add(token[:-1])
                 elif i > 0 and closed:
-                    add(token[:-1])
+                    # the first ";" closes a term of such a run before it
+                    rest = token[1:] if open_term else token
+                    open_term = bool(rest)
+                    if rest:
+                        add(rest[:-1])
                 elif i > 0:
                     closed = True
+                    open_term = bool(token[1:])
                     if token[1:]:
                         add(token[1:-1])
             elif body.lstrip("+-").isdigit():

@@ -235,6 +235,11 @@ bool ParserPB::parseCostFunction() {
         obj->lits.push_back(mkLit(getVariableID(std::string(run - 1, ';'))));
         cursor += run;
         skipBlanks();
+        // one ";" after that term closes it, as after any term (;;; ; is the one term on ";")
+        if (ch() == ';') {
+          ++cursor;
+          skipBlanks();
+        }
       }
       // the ";" ends the objective: a term after it would be read as part of it
       if (!is_line_end(ch())) {

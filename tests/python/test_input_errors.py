@@ -241,7 +241,8 @@ OPB_OBJECTIVES = [
     # after the objective's own ";", a run of ";" alone is one more term, as where a term starts
     ("lone_semicolon_after_the_objectives_own", "min: +1 x ; ;\n+1 x >= 1 ;\n", 30, 1, None, 2),
     ("glued_semicolons_after_the_objectives_term", "min: +1 x ;;\n+1 x >= 1 ;\n", 30, 1, None, 2),
-    ("three_glued_semicolons_after_the_objectives_term", "min: +1 x ;;; ;\n+1 x >= 1 ;\n", 30, 1, None, 3),
+    # the last ";" closes the term on ";" that ";;" gives: no term on the empty name
+    ("three_glued_semicolons_after_the_objectives_term", "min: +1 x ;;; ;\n+1 x >= 1 ;\n", 30, 1, None, 2),
     ("two_semicolons_after_the_right_hand_side", "min: +1 x ;\n+1 x >= 1 ; ;\n", 30, 1, None, 1),
     ("objective_without_a_term_before_a_row", "min:\n   \n+1 x >= 1 ;\n", 30, 0, None, 2),
     # a ";" glued to what follows starts a name without a coefficient: x2's 2, or the sign, would be
