@@ -1401,7 +1401,20 @@ bool coneHoldsRay(Instance& instance, Settings& settings, Statistics& statistics
   judged = qp_solution;
   verdict = QpModelStatus::kUndetermined;
   solveqp_actual(instance, settings, at, statistics, verdict, judged, timer, nullptr, &whole);
-  return verdict == QpModelStatus::kUnbounded;
+  if (verdict == QpModelStatus::kUnbounded) return true;
+  // The loop's test asks a fall beyond 64 eps of the gradient's terms at its point, and faint rays (a
+  // fall of 2e-19 to 3e-9 of the gradient's largest term) were called optimal. Along whole numbers the
+  // costs' products are exact and their compensated sum is c'r to its own rounding: a fall beyond that,
+  // on a direction that keeps Q r = 0 and every side, is a ray.
+  HgCDouble fall = 0.0;
+  double fall_size = 0.0;
+  for (int i = 0; i < whole.nonzero_count; i++) {
+    const int j = whole.indices[i];
+    fall += HgCDouble(instance.linear_cost.values[j]) * whole.values[j];
+    fall_size += std::fabs(instance.linear_cost.values[j] * whole.values[j]);
+  }
+  constexpr double kEps = std::numeric_limits<double>::epsilon();
+  return static_cast<double>(fall) < -64.0 * (n + 1) * kEps * kEps * fall_size;
 }
 
 QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statistics, HgModelStatus& model_status,
