@@ -1140,12 +1140,25 @@ FLAT = [
      ((-2, -1, 1, 1), (Fraction(-7, 8), Fraction(1, 2), Fraction(-1, 8), Fraction(-3, 2)))),
     ("qp-ray-keeps-a-row-of-3e9-level-beside-rows-of-3e13-4col.mps",
      ((2, -1, -1, -2), (Fraction(1, 8), Fraction(-5, 4), Fraction(5, 8), Fraction(-1, 4)))),
+    # faint exact rays of whole numbers, the objective's fall along them 2e-19 to 3e-9 of the gradient's largest
+    # term (the first maximised): the recession cone's LP found each ray exactly, but the loop's test asks a fall
+    # beyond 64 eps of the terms and the QPs were called optimal (with and without regularisation)
+    ("qp-ray-faint-rise-4e-12-of-the-gradient-12col-max.mps",
+     ((0, 0, -1, -1, -1, 0, 0, 0, -1, 0, 0, 0),
+      tuple(map(Fraction, "-11/8 -1 7/8 -3/2 1/8 -9/8 -7/4 15/8 3/2 13/8 -3/4 3/2".split())))),
+    ("qp-ray-faint-fall-2e-19-of-the-gradient-beside-2.3e8-7col.mps",
+     ((0, 1, 0, -1, 0, 0, 0), tuple(map(Fraction, "-3/8 -1/4 -3/4 -1 -5/4 -3/8 13/8".split())))),
+    ("qp-ray-faint-fall-3e-9-of-the-gradient-12col.mps",
+     ((0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0),
+      tuple(map(Fraction, "-2 -5/4 -3/8 1/8 -7/8 -1/2 7/4 -3/4 15/8 1 5/8 -11/8".split())))),
 ]
 
 # files solved only without regularisation (with it the first ends at its time limit)
 UNREGULARISED_ONLY = ("qp-ray-cone-vertex-off-its-halves-beside-3.2e13-9col-max-reg0.mps",)
 # the files also solved without regularisation
-UNREGULARISED = ("qp-ray-cone-vertex-off-its-halves-beside-2.5e9-30col.mps", "qp-flat-ray-free.mps",
+UNREGULARISED = ("qp-ray-cone-vertex-off-its-halves-beside-2.5e9-30col.mps", "qp-ray-faint-rise-4e-12-of-the-gradient-12col-max.mps",
+                 "qp-ray-faint-fall-2e-19-of-the-gradient-beside-2.3e8-7col.mps", "qp-ray-faint-fall-3e-9-of-the-gradient-12col.mps",
+                 "qp-flat-ray-free.mps",
                  "qp-column-in-box-one-unit-wide-at-2-52.mps", "qp-rank-five-1e6-own-column-block-just-past-the-newton-minimiser-7col-max.mps",
                  "qp-far-minimiser-dependent-equations-outside-the-working-set-6col.mps",
                  "qp-rank-two-1e9-beside-own-column-1e-3-degenerate-7col.mps",

@@ -9,6 +9,7 @@
 
 #include "model/point_check.hpp"
 #include "vavo/lp_data/HgHessian.hpp"
+#include "vavo/qp/gradient.hpp"
 #include "vavo/qp/quass.hpp"
 #include "vavo/solver/vavo_main.hpp"
 #include "vavo/util/HgCDouble.hpp"
@@ -1236,19 +1237,9 @@ static bool nearWholeRay(const Instance& instance, const Settings& settings, con
   auto level = [&](const std::vector<HgCDouble>& sum, const std::vector<double>& size, int i) {
     return std::fabs(static_cast<double>(sum[i])) <= 4 * kEps * kEps * size[i];
   };
-  const MatrixBase& q = instance.hessian.given;
   std::vector<HgCDouble> qr(n, HgCDouble(0.0));
   std::vector<double> q_size(n, 0.0);
-  for (int i = 0; i < r.nonzero_count; i++) {
-    const int j = r.indices[i];
-    if (j >= q.column_count) continue;
-    for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
-      const int row = q.row_indices[k];
-      const double v = row == j ? settings.real_diagonal(j, q.entries[k]) : q.entries[k];
-      qr[row] += HgCDouble(v) * r.values[j];
-      q_size[row] += std::fabs(v * r.values[j]);
-    }
-  }
+  addRealHessianTimes(instance.hessian.given, settings, r, qr, &q_size);
   for (int j = 0; j < n; j++)
     if (!level(qr, q_size, j)) return false;
   const MatrixBase& a = instance.constraint_matrix.given;
@@ -1401,7 +1392,20 @@ bool coneHoldsRay(Instance& instance, Settings& settings, Statistics& statistics
   judged = qp_solution;
   verdict = QpModelStatus::kUndetermined;
   solveqp_actual(instance, settings, at, statistics, verdict, judged, timer, nullptr, &whole);
-  return verdict == QpModelStatus::kUnbounded;
+  if (verdict == QpModelStatus::kUnbounded) return true;
+  // The loop's test asks a fall beyond 64 eps of the gradient's terms at its point, and faint rays (a
+  // fall of 2e-19 to 3e-9 of the gradient's largest term) were called optimal. Along whole numbers the
+  // costs' products are exact and their compensated sum is c'r to its own rounding: a fall beyond that,
+  // on a direction that keeps Q r = 0 and every side, is a ray.
+  HgCDouble fall = 0.0;
+  double fall_size = 0.0;
+  for (int i = 0; i < whole.nonzero_count; i++) {
+    const int j = whole.indices[i];
+    fall += HgCDouble(instance.linear_cost.values[j]) * whole.values[j];
+    fall_size += std::fabs(instance.linear_cost.values[j] * whole.values[j]);
+  }
+  constexpr double kEps = std::numeric_limits<double>::epsilon();
+  return static_cast<double>(fall) < -64.0 * (n + 1) * kEps * kEps * fall_size;
 }
 
 QpSolveResult solveqp(Instance& instance, Settings& settings, Statistics& statistics, HgModelStatus& model_status,

@@ -1,11 +1,31 @@
 #pragma once
 // The lazily kept vectors of the active-set loop: the gradient Qx + c, the working set's multipliers
 // (reduced costs, one per basis position) and the reduced gradient Z'g.
+#include <cmath>
+#include <vector>
+
 #include "vavo/qp/basis1.hpp"
 #include "vavo/qp/qp_records.hpp"
 #include "vavo/util/HgCDouble.hpp"
 
 namespace vavo {
+
+// Q dir for the real Q (each stored diagonal entry less the regularisation it carries) added into product
+// in compensated sums, and where size is given each row's magnitudes of its terms into it: a ray's Q d is
+// judged against the rounding of its own terms, which doubles alone bury.
+inline void addRealHessianTimes(const MatrixBase& q, const Settings& settings, const QpVector& dir,
+                                std::vector<HgCDouble>& product, std::vector<double>* size = nullptr) {
+  for (int i = 0; i < dir.nonzero_count; i++) {
+    const int j = dir.indices[i];
+    if (j >= q.column_count) continue;
+    for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
+      const int row = q.row_indices[k];
+      const double value = row == j ? settings.real_diagonal(j, q.entries[k]) : q.entries[k];
+      product[row] += HgCDouble(value) * dir.values[j];
+      if (size) (*size)[row] += std::fabs(value * dir.values[j]);
+    }
+  }
+}
 
 class Gradient {
  public:

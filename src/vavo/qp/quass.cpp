@@ -320,17 +320,8 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   auto slope_survives_curved_part = [&](const QpVector& dir, const std::vector<char>* kept) {
     const int k = basis.nullspace_dimension();
     if (k == 0) return true;
-    const MatrixBase& q = inst.hessian.given;
     std::vector<HgCDouble> product(n, HgCDouble(0.0));
-    for (int i = 0; i < dir.nonzero_count; i++) {
-      const int j = dir.indices[i];
-      if (j >= q.column_count) continue;
-      for (int t = q.column_starts[j]; t < q.column_starts[j + 1]; t++) {
-        const int row = q.row_indices[t];
-        const double value = row == j ? settings.real_diagonal(j, q.entries[t]) : q.entries[t];
-        product[row] += HgCDouble(value) * dir.values[j];
-      }
-    }
+    addRealHessianTimes(inst.hessian.given, settings, dir, product);
     ray_qd.clear_entries();
     for (int j = 0; j < n; j++) ray_qd.values[j] = static_cast<double>(product[j]);
     ray_qd.rebuild_index();
