@@ -758,22 +758,28 @@ def test_fixed_reader_refuses_text_outside_the_fixed_fields(name, text, expected
     assert "outside its fixed fields" not in log
 
 
-# Fixed-layout texts the fixed reader refuses by their line: a blank column name (a stray line) and a
-# sense line that is not the line after OBJSENSE. (name, text, the line and the words of its message)
+# Fixed-layout texts the fixed reader refuses by their line: a blank column name (a stray line), a
+# sense line that is not the line after OBJSENSE, and a file whose last section read is not ended by
+# ENDATA (a cut file, a section out of the fixed order or one it does not know - a record without its
+# leading blank - read by that order was another model without a word: cut in COLUMNS, FIXED_RANGE
+# read as min -x with x <= 0, 0 where it is -3). (name, text, the line and the words of its message)
 FIXED_REFUSED = [
+    ("cut before ENDATA", FIXED_RANGE.replace("ENDATA\n", ""),
+     "Fixed-format MPS file ends without ENDATA after the last line read, line 12: "),
+    ("cut in COLUMNS", FIXED_RANGE[:FIXED_RANGE.index(fixed("y", "c1", "1"))],
+     "Fixed-format MPS file ends without ENDATA after the last line read, line 7: "),
+    ("a record without its blank", FIXED_RANGE.replace(fixed("y", "c1", "1"), fixed("y", "c1", "1")[4:]),
+     "Section not read here: the fixed-format sections are ROWS, COLUMNS, RHS, RANGES, BOUNDS and QUADOBJ in this "
+     "order, then ENDATA, line 9: RHS"),  # "y ..." is taken for the RHS line
+    ("RANGES after BOUNDS", FIXED_RANGE.replace("ENDATA", "RANGES\n" + fixed("rng", "c1", "2") + "ENDATA"),
+     "Section not read here: the fixed-format sections are ROWS, COLUMNS, RHS, RANGES, BOUNDS and QUADOBJ in this "
+     "order, then ENDATA, line 13: RANGES"),
+    # read as written, the objective row's line was taken for the ROWS line: x without its cost, 0
+    ("no ROWS line", FIXED_RANGE.replace("ROWS\n", ""), "Record before the ROWS section, line 2:  N  obj"),
     ("a stray line in COLUMNS", FIXED_RANGE.replace(fixed("y", "c1", "1"), " ;\n" + fixed("y", "c1", "1")),
      "Column name field is blank in COLUMNS section, line 8:  ;"),
     ("a comment before the sense", FIXED_RANGE.replace("ROWS", "OBJSENSE\n* max\n  MAX\nROWS"),
      "OBJSENSE of a fixed-format MPS file is MAX or MIN in columns 3 to 5, line 3: * max"),
-    # a file cut short, or a section after the one the order has passed, read on would be another model
-    # without a word (cut inside COLUMNS: c1's side 0 gives x <= 0, optimum 0 where the whole file -3;
-    # a RANGES section after BOUNDS lost); glpsol refuses all three
-    ("cut before ENDATA", FIXED_RANGE.replace("ENDATA\n", ""),
-     "Fixed-format MPS file ends without ENDATA after the last line read"),
-    ("cut inside COLUMNS", FIXED_RANGE.split(fixed("y", "c1", "1"))[0],
-     "Fixed-format MPS file ends without ENDATA after the last line read"),
-    ("RANGES after BOUNDS", FIXED_RANGE.replace("ENDATA", "RANGES\n" + fixed("rng", "c1", "2") + "ENDATA"),
-     "Section not read here: the fixed-format sections are ROWS, COLUMNS, RHS, RANGES, BOUNDS and QUADOBJ"),
 ]
 
 
@@ -786,17 +792,15 @@ def test_fixed_reader_refuses_by_line(name, text, message, tmp_path):
 
 
 # Odd fixed-layout texts the fixed reader reads by its fixed order of sections, worked out by hand from
-# FIXED_RANGE (min -x, x + y <= 4 in c1, x <= 3: -3): the first line is NAME's whatever it holds; the line after it is the ROWS line
-# unless it is OBJSENSE; a bound type acts by its second letter; two rows of one name are two rows and
-# the name finds the later. (name, text, optimum, x's bounds, c1's borders, the number of rows)
+# FIXED_RANGE (min -x, x + y <= 4 in c1, x <= 3: -3): the first line is NAME's whatever it holds, but
+# for a ROWS line; a bound type acts by its second letter; two rows of one name are two rows and the
+# name finds the later; a second N row is dropped. (name, text, optimum, x's bounds, c1's borders, the number of rows)
 FIXED_AS_WRITTEN = [
-    # "y ..." ends COLUMNS and RHS, and the RHS line ends the sides: its entry is c1's range, [-4, 0]
-    ("a record without its blank", FIXED_RANGE.replace(fixed("y", "c1", "1"), fixed("y", "c1", "1")[4:]),
-     0.0, (0, 3), (-4, 0), 1),
     ("an unknown bound type", FIXED_RANGE.replace(" UP ", " UX "), -3.0, (3, 3), (-INF, 4), 1),
     ("no NAME line", FIXED_RANGE.replace("NAME          T\nROWS\n", " N  obj0\nROWS\n"), -3.0, (0, 3), (-INF, 4), 1),
-    # the objective row's line is taken for the ROWS line: x has no cost
-    ("no ROWS line", FIXED_RANGE.replace("ROWS\n", ""), 0.0, (0, 3), (-INF, 4), 1),
+    ("ROWS first", FIXED_RANGE.replace("NAME          T\n", ""), -3.0, (0, 3), (-INF, 4), 1),
+    ("a second N row", FIXED_RANGE.replace(" L  c1\n", " N  obj2\n L  c1\n").replace(
+        fixed("x", "c1", "1"), fixed("x", "c1", "1") + fixed("x", "obj2", "5")), -3.0, (0, 3), (-INF, 4), 1),
     ("one name for two rows", FIXED_RANGE.replace(" L  c1\n", " L  c1\n G  c1\n"), -3.0, (0, 3), (4, INF), 2),
 ]
 
@@ -812,10 +816,10 @@ def test_fixed_reader_reads_sections_in_their_fixed_order(name, text, optimum, x
     last = read.get_row_count() - 1 - (read.get_row_name(read.get_row_count() - 1) == "dummy_row")
     assert last + 1 == rows
     assert (read.get_row_left_border(last), read.get_row_right_border(last)) == c1_box
-    # the summary of skipped entries is the count alone ("no ROWS line": x's cost, for a row obj it lacks)
+    # the summary of skipped entries is the count alone (a second N row: x's entry in it)
     summaries = [line for line in log.splitlines() if "section entries contain" in line]
     assert all(line.rstrip().endswith("section: ignored") for line in summaries), summaries
-    assert bool(summaries) == (name == "no ROWS line"), summaries
+    assert bool(summaries) == (name == "a second N row"), summaries
 
 
 # Fixed-layout files the fixed reader reads as the peers do, where a reading by the bound type's second

@@ -72,8 +72,7 @@ FIXED_MUTATIONS = [
 # The fixed reader reads these by its fixed rules, worked out by hand: a second RHS entry of c2 (2) holds,
 # so y >= 2 and y in [0, 1] (infeasible); a marker line without 'MARKER' is an entry of a column MARKER
 # for a row ROWS does not give (skipped, summed up in a warning); a bound on X is skipped (summed up):
-# x <= 4.5 - y gives -5.5; "rhs ..." is a section line that is no RANGES and no BOUNDS: reading stops,
-# x unbounded by its own bound, -5.5. (status, optimum or None)
+# x <= 4.5 - y gives -5.5. (status, optimum or None)
 FIXED_READ_AS_WRITTEN = {"RANGES header lost": (20, None), "a marker without its MARKER word": (30, -5.0),
                          "a misspelt bound column": (30, -5.5)}
 MPS_READERS = {"framework": {"vavo.use_zr_reader": "true"}, "VAVO free": {"vavo.use_zr_reader": "false"},

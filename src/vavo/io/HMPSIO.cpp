@@ -242,12 +242,17 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
   };
   auto ignored = [&](int& count) { count++; };
   // NAME: its line is ignored; the model is named by the caller. A file without a single line is no model.
-  if (!load_mpsLine(file, l) && l.section == ' ' && !broken()) return fault("Fixed-format MPS file holds no line");
+  const bool first_record = load_mpsLine(file, l);
+  if (!first_record && l.section == ' ' && !broken()) return fault("Fixed-format MPS file holds no line");
   if (broken()) return broken_error();
   hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read NAME    OK\n");
-  const bool record = load_mpsLine(file, l);
-  if (broken()) return broken_error();
-  if (!record && l.section == 'O') {
+  // A file that begins with ROWS has no NAME line: its ROWS line taken for NAME, the objective row's
+  // line would be taken for the ROWS line and lost. A record where the ROWS line stands would be lost too.
+  if (first_record || l.section_word != "ROWS") {
+    if (load_mpsLine(file, l)) return fault("Record before the ROWS section");
+    if (broken()) return broken_error();
+  }
+  if (l.section == 'O') {
     // The sense is the next line, in columns 3 to 5.
     std::string sense_line;
     if (!readFixedLine(file, sense_line, l.line_number, l.cut)) sense_line.clear();
@@ -264,7 +269,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       return fault("OBJSENSE of a fixed-format MPS file is MAX or MIN in columns 3 to 5");
     }
     hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read OBJSENSE OK\n");
-    load_mpsLine(file, l);
+    if (load_mpsLine(file, l)) return fault("Record before the ROWS section");
     if (broken()) return broken_error();
   }
 
@@ -389,7 +394,9 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
 
   // RANGES
   num_ignored = 0;
-  if (l.section == 'R') {
+  // RANGES by its whole word: a record without its leading blank ends COLUMNS early, and the RHS line
+  // after it would be taken for RANGES, its sides for ranges.
+  if (l.section_word == "RANGES") {
     std::vector<int> ranged(num_row, 0);
     while (loadNumberLine(file, l, nan_seen)) {
       const uint64_t row_key = l.is_second ? l.name1 : l.name2;
@@ -443,6 +450,7 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
   // letter alone a binary or integer column would be read as a continuous one, a bound lost.
   lp.col_lower_.assign(num_col, 0.0);
   lp.col_upper_.assign(num_col, kHgInf);
+  std::vector<char> lower_record(num_col, 0);
   num_ignored = 0;
   if (l.section == 'B') {
     while (loadNumberLine(file, l, nan_seen)) {
@@ -463,6 +471,8 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
       const bool typed = type == "BV" || type == "LI" || type == "UI" || type == "SC" || type == "SI";
       if (!typed && std::string("OIPRLX").find(l.type) == std::string::npos) continue;
       binary_flag[col] = false;
+      if (type == "BV" || type == "LI" || (!typed && std::string("OIRX").find(l.type) != std::string::npos))
+        lower_record[col] = 1;
       if (type == "BV") {
         // [0, 1], whatever earlier records gave, but for a bound of 0 or 1, which stays (LO x 1
         // then BV x is x = 1), as the framework's reader takes it.
@@ -489,7 +499,9 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
         lower = -kHgInf;
       } else if (l.type == 'P') {
         upper = v;
-        if (lower == 0 && v < 0) lower = -kHgInf;
+        // A negative upper bound of a column without a lower bound record makes it unbounded below;
+        // a lower bound of 0 that the file gives stays (LO 0 then UP -5 is no box).
+        if (v < 0 && lower == 0 && !lower_record[col]) lower = -kHgInf;
       } else if (l.type == 'R') {
         lower = -kHgInf;
         upper = kHgInf;
@@ -556,9 +568,9 @@ FilereaderRetcode readMps(const HgLogOptions& log_options, const std::string& fi
     hessian.start_.push_back(count);
   }
   warn("BOUNDS  section entries contain %8d with col not in COLUMNS section: ignored\n", num_ignored);
-  // The sections are read in their fixed order and ENDATA ends them: a section the order has passed,
-  // one this reader does not know (a record without its leading blank is a section line) or a file
-  // cut short would read as another model without a word.
+  // Reading ends at the section line after the last section taken. A file cut short, a section the
+  // fixed order has passed or one this reader does not know (a record without its leading blank)
+  // would read as another model: only ENDATA may end it.
   if (l.section_word.empty()) return fault("Fixed-format MPS file ends without ENDATA after the last line read");
   if (l.section_word != "ENDATA")
     return fault("Section not read here: the fixed-format sections are ROWS, COLUMNS, RHS, RANGES, BOUNDS and QUADOBJ in "

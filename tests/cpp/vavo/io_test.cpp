@@ -303,7 +303,6 @@ TEST(VavoFiles, BoundTypesReadTheSameInBothLayouts) {
     double xl, xu;
     int xtype;
     double kl, ku;
-    double fixed_xl = 1;  // the fixed reader's lower bound of x where it differs (1: the same)
   };
   const std::vector<bound_case> cases = {
       {"", 0, kInf, 0, 0, 1},
@@ -313,9 +312,9 @@ TEST(VavoFiles, BoundTypesReadTheSameInBothLayouts) {
       {fixed_line("FR", "B", "x"), -kInf, kInf, 0, 0, 1},
       {fixed_line("MI", "B", "x"), -kInf, kInf, 0, 0, 1},
       {fixed_line("MI", "B", "x") + fixed_line("UP", "B", "x", "-3"), -kInf, -3, 0, 0, 1},
-      // A lower bound of 0 given before a negative upper one: the free reader keeps it ([0, -5] holds
-      // no point), the fixed one moves a lower bound of 0 to -inf whatever set it.
-      {fixed_line("LO", "B", "x", "0") + fixed_line("UP", "B", "x", "-5"), 0, -5, 0, 0, 1, -kInf},
+      // A lower bound of 0 given before a negative upper one stays: [0, -5] holds no point (moved to
+      // -inf it would be another column), and the box is written so that it reads back.
+      {fixed_line("LO", "B", "x", "0") + fixed_line("UP", "B", "x", "-5"), 0, -5, 0, 0, 1},
       {fixed_line("PL", "B", "x"), 0, kInf, 0, 0, 1},
       {fixed_line("BV", "B", "x"), 0, 1, 1, 0, 1},
       {fixed_line("LI", "B", "x", "2"), 2, kInf, 1, 0, 1},
@@ -337,7 +336,7 @@ TEST(VavoFiles, BoundTypesReadTheSameInBothLayouts) {
       ASSERT_EQ(read_model(path, model, free_format), FilereaderRetcode::kOk);
       const vavo::HgLp& lp = model.lp_;
       ASSERT_EQ(lp.num_col_, 2);
-      EXPECT_EQ(lp.col_lower_[0], free_format || bc.fixed_xl == 1 ? bc.xl : bc.fixed_xl);
+      EXPECT_EQ(lp.col_lower_[0], bc.xl);
       EXPECT_EQ(lp.col_upper_[0], bc.xu);
       EXPECT_EQ(lp.col_lower_[1], bc.kl);
       EXPECT_EQ(lp.col_upper_[1], bc.ku);
