@@ -540,7 +540,8 @@ BV_BESIDE_BOUNDS = [
     (["BV x", "UP x 10"], "max", (1, 1, 10), "upper"),  # was x = 10 on the free reader's binary column
     (["BV x", "UP x -1", "LO x -3"], "min", (None, 0, -3), "upper"),  # was x = -3 there
     (["BV x", "MI x"], "min", (0, 0, "unbounded"), "lower"),  # was no answer there
-    (["BV x", "UP x 0.5"], "max", (0, 0, 0), None),
+    # only a bound of 0 or 1 narrows a binary column (the framework's writer gives those): 0.5 is a duplicate
+    (["BV x", "UP x 0.5"], "max", (0, 1, 0), "upper"),
 ]
 
 
@@ -924,6 +925,8 @@ WARNED = [
     ("a third RHS pair", ONE.replace("rhs c1 4", "rhs c1 4 c2 5 c1 1"), (ZR, OWN), -4.0,
      {"zr": ("Text <c1> after the last value of a <RHS> record in MPS file is ignored.", "Line number <9>"),
       "own": None}),
+    # no vector name: a word after the two pairs is ignored, not read as a vector c1 of rows 4 and 5
+    ("a word after two RHS pairs", ONE.replace(" rhs c1 4", " c1 4 c2 5 9"), (OWN,), -4.0, {"own": None}),
     # y's entry keeps a cell in the model: one without cells is refused as empty
     ("an undeclared row", ONE.replace(" x obj -1 c1 1", " x obj -1 c3 1\n y c2 1"), (OWN,), -100.0,
      {"own": ('Row name "c3" in COLUMNS section is not defined: ignored (line 7)',)}),
@@ -967,6 +970,13 @@ def test_ignored_text_is_read_with_a_warning_naming_its_line(name, text, readers
             assert not warnings, (family, warnings)
             continue
         assert any(all(f in line for f in fragments[family]) for line in warnings), (family, log[-3000:])
+
+
+def test_an_rhs_line_of_a_lone_row_name_is_refused_naming_the_row(tmp_path):
+    path = tmp_path / "lone.mps"
+    path.write_text(ONE.replace(" rhs c1 4", " c1"))
+    status, _, _, log = vavo_run(tmp_path, lp=path, **OWN)
+    assert status == 101 and 'No bound given for row "c1"' in log, log[-2000:]
 
 
 # RHS and RANGES entries VAVO's own free reader skips: each warning and the section's summary end their log

@@ -323,7 +323,8 @@ EXACT = [
     ("semi-column-lower-above-bound.mps", [], "20 on every road: LO 10 above the column's SC bound 3 was taken for "
      "contradictory bounds, where x0 = 0 and y = 1 is optimal at 1"),
     ("semi-integer-column-lower-above-bound.mps", [], "20 on every road (SI in place of SC)"),
-    ("binary-bounds-between-0-and-1-widened-to-0-1.mps", [{"vavo.use_zr_reader": "false"}],
+    # the framework's reader takes UP 0.5 and LO 0.5 after BV; VAVO's free reader skips them as duplicates
+    ("binary-bounds-between-0-and-1-widened-to-0-1.mps", [],
      "30 with 1.5 at (1, 0, 1) on every road where -1/2 at (0, 1, 1) is optimal: the storage's check widened BV "
      "x0 with UP 0.5 and BV x1 with LO 0.5 to [0, 1], past the user's bounds"),
     ("binary-lower-bound-2-after-bv.mps", [], "30 at x = 1 on every road where no point exists: LO 2 after BV x "

@@ -792,12 +792,22 @@ HMpsFF::Parsekey HMpsFF::parseRhs(const HgLogOptions& log_options, TextLines& fi
       hgLogDev(log_options, HgLogType::kInfo, "readMPS: Read RHS     OK\n");
       return key;
     }
-    // Whether the line names its vector: the first word is a row only when it is a row name and an odd
-    // number of words follows. Decided by the row names alone, a vector named like a row would be read
-    // as that row ("B 7 3 8 4" as rows B and 3, where the file gives rows 7 and 8 of vector B).
+    // Whether the line names its vector: a first word that is a row name is the row (a lone one a row
+    // without its value), but for an even number of words after it whose first is no number or a row
+    // too. Decided by the row names alone, a vector named like a row would be read as that row
+    // ("B 7 3 8 4" as rows B and 3, where the file gives rows 7 and 8 of vector B); by the count alone,
+    // a word after two pairs would lose both ("c1 4 c2 1 x" read as rows 4 and 1 of vector c1).
     std::string row_field;
     size_t row_end = 0;
-    const bool named_vector = !(key == Key::kNone && rowFirst(line, end) && row_index_map.find(word) != nullptr);
+    bool first_is_row = key == Key::kNone && row_index_map.find(word) != nullptr;
+    if (first_is_row && !rowFirst(line, end)) {
+      size_t next_end = 0;
+      const std::string next = wordAt(line, end, next_end);
+      bool next_nan = false;
+      getValue(next, next_nan);
+      first_is_row = next.empty() || (!next_nan && row_index_map.find(next) == nullptr);
+    }
+    const bool named_vector = !first_is_row;
     if (named_vector) {
       row_field = wordAt(line, end, row_end);
     } else {
@@ -997,7 +1007,7 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
       upper_seen.resize(col + 1, false);
       bv_given.resize(col + 1, false);
     }
-    // After BV a bound within [0, 1] narrows the binary column: the framework's writer gives a binary
+    // After BV a bound of 0 or 1 narrows the binary column: the framework's writer gives a binary
     // fixed at 0 as "BV x" then "UP x 0" (and at 1 with "LO x 1"), which read as a duplicate would be
     // a free binary and another model.
     bool narrows = false;
@@ -1006,7 +1016,7 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
       const std::string narrow_field = wordAt(line, col_end, narrow_end);
       bool narrow_nan = false;
       const double bound = narrow_field.empty() ? -1.0 : getValue(narrow_field, narrow_nan);
-      narrows = !narrow_nan && bound >= 0 && bound <= 1;
+      narrows = !narrow_nan && (bound == 0 || bound == 1);
     }
     // The first bound given on a side holds.
     const bool lower_again = kind.sets_lower && lower_seen[col];
