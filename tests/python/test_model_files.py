@@ -492,10 +492,11 @@ MARKED_BOUNDS = [
 ]
 
 # The same files on VAVO's own free reader: the first bound given on a side holds, a later one (a BV
-# after LO, FX or UP too) is a duplicate, ignored with the warning naming the side already given; SC
-# makes a column semi-continuous. (optimum by hand, the named column's bounds and type, warning word)
+# after LO, FX or UP too) is a duplicate, ignored with the warning naming the side already given. SC on
+# an integer column keeps it integer, as the other readers and SCIP read the file (semi-continuous it
+# answered -7.5 at y = 3.5 where SCIP gives -7). (optimum by hand, the named column's bounds and type,
+# warning word)
 FREE_MARKED_BOUNDS = {
-    "sc-on-integer-column.mps": (-7.5, (3, 5, T.semi), None),  # x = 4, y = 3.5 in {0} or [3, 5]
     "up-then-bv.mps": (-7, (0, 3, "int"), "upper"),  # x integer in [0, 3], y in [0, 4]
     "lo-then-bv.mps": (-10, (2, INF, T.floating), "lower"),  # x >= 2 continuous, x + y = 10
     "fx-then-bv.mps": (-4, (3, 3, T.floating), "lower"),  # x = 3, y = 1

@@ -1061,7 +1061,10 @@ HMpsFF::Parsekey HMpsFF::parseBounds(const HgLogOptions& log_options, TextLines&
                 col_field.c_str(), value);
     if (word == "SI") col_types[col] = HgVarType::kSemiInteger;
     if (word == "LI" || word == "UI") col_types[col] = HgVarType::kInteger;
-    if (word == "SC") col_types[col] = HgVarType::kSemiContinuous;
+    // SC on an integer column keeps its integrality, as peers read it: semi-continuous, y = 3.5 would
+    // answer a model the file's markers do not give.
+    if (word == "SC")
+      col_types[col] = col_types[col] == HgVarType::kInteger ? HgVarType::kSemiInteger : HgVarType::kSemiContinuous;
     if (narrows) {
       // Once: a further bound on a side is a duplicate again.
       bv_given[col] = false;
