@@ -1151,14 +1151,38 @@ FLAT = [
     ("qp-ray-faint-fall-3e-9-of-the-gradient-12col.mps",
      ((0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0),
       tuple(map(Fraction, "-2 -5/4 -3/8 1/8 -7/8 -1/2 7/4 -3/4 15/8 1 5/8 -11/8".split())))),
+    # an exact ray that moves a row of 4e11 toward its open side by a share below the solved direction's
+    # error, which shows it moved toward the closed side: the ray stands, unless the row is held level
+    ("qp-ray-moves-a-row-of-4e11-toward-its-open-side-5col-max.mps",
+     ((0, -1, 0, 1, -1), (Fraction(1, 8), Fraction(-3, 2), Fraction(-1, 8), Fraction(-7, 8), Fraction(11, 8)))),
+    # an exact ray (without regularisation) whose solved direction shows a row moved toward its closed side
+    # within 1e-9 of its terms; projected onto Q's null space without every such row held level, it moved
+    # another row by 2e-7 of its terms toward its closed side, and the ray was lost (101)
+    ("qp-ray-beside-rows-its-projection-moves-unless-held-level-21col-max-reg0.mps",
+     ((0, -1, 0, 0, 0, 0, -2, 1, 1, 0, 1, -1, 0, 1, 2, 1, 1, -2, 2, 0, 0),
+      (1024, -6144, -2048, 5120, -8192, -2048, 3072, -4096, -7168, 9216, 8192, -7168, 5120, -6144, -4096, 2048,
+       -3072, 8192, -7168, -6144, -5120))),
+    # a direction Q does not curve falls in cost and leaves a one-sided row toward its side by 1 beside the
+    # row's terms of 5e8 and 1e10 (a = W u + t, u'd = 0): the loop's ray test took that change, within 1e-9
+    # of the terms, for none and the QP was called unbounded (22; the first also without regularisation);
+    # the planted points, proved by their multipliers
+    ("qp-ray-blocked-by-row-moving-1-beside-terms-of-5e8-2col.mps",
+     {"x": [0, 1], "y": [Fraction(19, 4), Fraction(59, 8)], "z": [0, 0]}),
+    ("qp-ray-blocked-by-row-moving-1-beside-terms-of-1e10-2col.mps",
+     {"x": [8, 3], "y": [Fraction(31, 8), Fraction(13, 2)], "z": [0, 0]}),
+    ("qp-ray-blocked-by-row-moving-1-beside-terms-of-1e10-3col-max.mps",
+     {"x": [-10, -8, 8], "y": [Fraction(3, 8), Fraction(-41, 8), Fraction(41, 8)], "z": [0, 0, 0]}),
 ]
 
 # files solved only without regularisation (with it the first ends at its time limit)
-UNREGULARISED_ONLY = ("qp-ray-cone-vertex-off-its-halves-beside-3.2e13-9col-max-reg0.mps",)
+UNREGULARISED_ONLY = ("qp-ray-cone-vertex-off-its-halves-beside-3.2e13-9col-max-reg0.mps",
+                      "qp-ray-beside-rows-its-projection-moves-unless-held-level-21col-max-reg0.mps")
 # the files also solved without regularisation
 UNREGULARISED = ("qp-ray-cone-vertex-off-its-halves-beside-2.5e9-30col.mps", "qp-ray-faint-rise-4e-12-of-the-gradient-12col-max.mps",
                  "qp-ray-faint-fall-2e-19-of-the-gradient-beside-2.3e8-7col.mps", "qp-ray-faint-fall-3e-9-of-the-gradient-12col.mps",
                  "qp-flat-ray-free.mps",
+                 "qp-ray-blocked-by-row-moving-1-beside-terms-of-5e8-2col.mps",
+                 "qp-ray-moves-a-row-of-4e11-toward-its-open-side-5col-max.mps",
                  "qp-column-in-box-one-unit-wide-at-2-52.mps", "qp-rank-five-1e6-own-column-block-just-past-the-newton-minimiser-7col-max.mps",
                  "qp-far-minimiser-dependent-equations-outside-the-working-set-6col.mps",
                  "qp-rank-two-1e9-beside-own-column-1e-3-degenerate-7col.mps",

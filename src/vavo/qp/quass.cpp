@@ -340,6 +340,156 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     const double slope = real_slope(ray_refined, &magnitude, kept);
     return slope < -kRaySlopeRoundoff * magnitude;
   };
+  // Whether an exact ray lies next to a direction that moves rows toward a closed side by less than
+  // kDirectionNoise of their terms but beyond their rounding: the direction, projected in long double on
+  // its own support onto the null space of Q's rows and of the rows held level, rounded to doubles, has to
+  // stay within 1e-6 of it, meet no bound, move Q's rows and no row toward a closed side beyond the
+  // rounding of its terms (compensated sums) and still fall. Held level: the two-sided rows (hold 0), also
+  // those it moves toward a closed side (1), every row it moves within kDirectionNoise (2). Beside terms of
+  // 1e9 and more a bounded QP's null direction of Q that moves a one-sided row by 1 toward its side
+  // (a = W u + t, u'd = 0) was taken for a ray, the move within kDirectionNoise; its projection keeps that
+  // move, or with the row held level is nothing like the direction. An exact ray's solved direction shows
+  // rows the ray keeps level, or moves toward their open side, at 3e-14..1e-10 of their terms toward a
+  // closed one, the solve's error, which one of the projections takes out: holding such a row lost a ray
+  // that moves it toward its open side, not holding it lost one whose face has more flat directions, and
+  // a ray whose projection otherwise moved another row by 2e-7 of its terms needed every row held.
+  constexpr int kMaxResolved = 300;
+  auto level_on_an_exact_ray = [&](const QpVector& clean, const std::vector<double>& change,
+                                   const std::vector<double>& size, const std::vector<char>& kept, int hold) {
+    using Wide = long double;
+    const int s = clean.nonzero_count;
+    if (s == 0) return false;
+    // not tried on a larger support, where the test stands as it was
+    if (s > kMaxResolved) return true;
+    const MatrixBase& q = inst.hessian.given;
+    const MatrixBase& a = inst.constraint_matrix.given;
+    std::vector<std::vector<Wide>> rows;
+    std::vector<int> q_row(n, -1);
+    for (int c = 0; c < s; c++) {
+      const int j = clean.indices[c];
+      if (j >= q.column_count) continue;
+      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
+        const int r = q.row_indices[k];
+        const double value = r == j ? settings.real_diagonal(j, q.entries[k]) : q.entries[k];
+        if (value == 0.0) continue;
+        if (q_row[r] < 0) q_row[r] = static_cast<int>(rows.size()), rows.emplace_back(s, Wide(0));
+        rows[q_row[r]][c] = value;
+      }
+    }
+    auto toward_closed = [&](int i, double move) {
+      return (move > 0 && inst.constraint_upper[i] < kHgInf) || (move < 0 && inst.constraint_lower[i] > -kHgInf);
+    };
+    std::vector<int> a_row(m, -1);
+    for (int i = 0; i < m; i++) {
+      if (!(size[i] > 0) || !kept[i]) continue;
+      const bool two_sided = inst.constraint_lower[i] > -kHgInf && inst.constraint_upper[i] < kHgInf;
+      if (two_sided || (hold >= 1 && toward_closed(i, change[i])) || hold == 2)
+        a_row[i] = static_cast<int>(rows.size()), rows.emplace_back(s, Wide(0));
+    }
+    if (rows.size() > 4 * static_cast<size_t>(kMaxResolved)) return true;
+    for (int c = 0; c < s; c++) {
+      const int j = clean.indices[c];
+      for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++)
+        if (a_row[a.row_indices[k]] >= 0) rows[a_row[a.row_indices[k]]][c] = a.entries[k];
+    }
+    auto dot = [s](const std::vector<Wide>& x, const std::vector<Wide>& y) {
+      Wide sum = 0;
+      for (int c = 0; c < s; c++) sum += x[c] * y[c];
+      return sum;
+    };
+    for (std::vector<Wide>& row : rows) {
+      const Wide norm = std::sqrt(dot(row, row));
+      if (norm > 0)
+        for (Wide& value : row) value /= norm;
+    }
+    // an orthonormal basis of the rows' span (Gram-Schmidt twice, the largest remainder first); a row
+    // whose remainder is below the floor depends on the others
+    constexpr Wide kDependent = 1e-15L;
+    std::vector<std::vector<Wide>> span;
+    std::vector<char> used(rows.size(), 0);
+    while (static_cast<int>(span.size()) < s) {
+      int best = -1;
+      Wide best_norm = kDependent;
+      for (size_t r = 0; r < rows.size(); r++) {
+        if (used[r]) continue;
+        const Wide norm = std::sqrt(dot(rows[r], rows[r]));
+        if (norm > best_norm) best = static_cast<int>(r), best_norm = norm;
+      }
+      if (best < 0) break;
+      used[best] = 1;
+      std::vector<Wide> u = rows[best];
+      for (int pass = 0; pass < 2; pass++)
+        for (const std::vector<Wide>& w : span) {
+          const Wide f = dot(u, w);
+          for (int c = 0; c < s; c++) u[c] -= f * w[c];
+        }
+      const Wide norm = std::sqrt(dot(u, u));
+      if (!(norm > kDependent)) continue;
+      for (Wide& value : u) value /= norm;
+      for (size_t r = 0; r < rows.size(); r++) {
+        if (used[r]) continue;
+        const Wide f = dot(rows[r], u);
+        for (int c = 0; c < s; c++) rows[r][c] -= f * u[c];
+      }
+      span.push_back(std::move(u));
+    }
+    std::vector<Wide> y(s);
+    double largest = 0.0;
+    for (int c = 0; c < s; c++) {
+      y[c] = clean.values[clean.indices[c]];
+      largest = std::max(largest, std::fabs(clean.values[clean.indices[c]]));
+    }
+    for (int pass = 0; pass < 2; pass++)
+      for (const std::vector<Wide>& w : span) {
+        const Wide f = dot(y, w);
+        for (int c = 0; c < s; c++) y[c] -= f * w[c];
+      }
+    constexpr double kNearby = 1e-6;
+    QpVector exact(n);
+    for (int c = 0; c < s; c++) {
+      const int j = clean.indices[c];
+      const double value = static_cast<double>(y[c]);
+      if (!(std::fabs(value - clean.values[j]) <= kNearby * largest)) return false;
+      if (value > 0 && inst.variable_upper[j] < kHgInf) return false;
+      if (value < 0 && inst.variable_lower[j] > -kHgInf) return false;
+      exact.values[j] = value;
+    }
+    exact.rebuild_index();
+    // Each row's move (and each of Q's) against the rounding of its terms and the floor at which the
+    // rows above count as dependent, of its length on the support times the direction's.
+    std::vector<HgCDouble> moved(m, HgCDouble(0.0)), curved(n, HgCDouble(0.0));
+    std::vector<double> moved_terms(m, 0.0), curved_terms(n, 0.0), moved_norm(m, 0.0), curved_norm(n, 0.0);
+    double length = 0.0;
+    for (int i = 0; i < exact.nonzero_count; i++) length += exact.values[exact.indices[i]] * exact.values[exact.indices[i]];
+    length = std::sqrt(length);
+    for (int c = 0; c < s; c++) {
+      const int j = clean.indices[c];
+      const double value_j = exact.values[j];
+      for (int k = a.column_starts[j]; k < a.column_starts[j + 1]; k++) {
+        moved[a.row_indices[k]] += HgCDouble(a.entries[k]) * value_j;
+        moved_terms[a.row_indices[k]] += std::fabs(a.entries[k] * value_j);
+        moved_norm[a.row_indices[k]] += a.entries[k] * a.entries[k];
+      }
+      if (j >= q.column_count) continue;
+      for (int k = q.column_starts[j]; k < q.column_starts[j + 1]; k++) {
+        const int r = q.row_indices[k];
+        const double value = r == j ? settings.real_diagonal(j, q.entries[k]) : q.entries[k];
+        curved[r] += HgCDouble(value) * value_j;
+        curved_terms[r] += std::fabs(value * value_j);
+        curved_norm[r] += value * value;
+      }
+    }
+    const double floor = static_cast<double>(kDependent) * length;
+    for (int r = 0; r < n; r++)
+      if (std::fabs(static_cast<double>(curved[r])) > std::max(kSumRoundoff * curved_terms[r], floor * std::sqrt(curved_norm[r]))) return false;
+    for (int i = 0; i < m; i++) {
+      const double move = static_cast<double>(moved[i]);
+      if (std::fabs(move) > std::max(kSumRoundoff * moved_terms[i], floor * std::sqrt(moved_norm[i])) && toward_closed(i, move)) return false;
+    }
+    double magnitude = 0.0;
+    const double slope = real_slope(exact, &magnitude, &kept);
+    return slope < -kRaySlopeRoundoff * magnitude;
+  };
   auto ray_as_it_stands = [&](const QpVector& clean) {
     for (int i = 0; i < clean.nonzero_count; i++) {
       const int j = clean.indices[i];
@@ -356,8 +506,14 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
       }
     }
     std::vector<char> kept(m, 1);
+    bool faint = false;  // a row moved toward a closed side within kDirectionNoise, beyond its rounding
     for (int i = 0; i < m; i++) {
-      if (std::fabs(change[i]) <= kDirectionNoise * size[i]) continue;
+      if (std::fabs(change[i]) <= kDirectionNoise * size[i]) {
+        if (std::fabs(change[i]) > kSumRoundoff * size[i] &&
+            ((change[i] > 0 && inst.constraint_upper[i] < kHgInf) || (change[i] < 0 && inst.constraint_lower[i] > -kHgInf)))
+          faint = true;
+        continue;
+      }
       kept[i] = 0;
       if (change[i] > 0 && inst.constraint_upper[i] < kHgInf) return false;
       if (change[i] < 0 && inst.constraint_lower[i] > -kHgInf) return false;
@@ -380,7 +536,11 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     if (curvature > kEps * kEps * curvature_size && minimiser_within_reach(clean, slope, curvature)) return false;
     // nor a ray whose fall is the factor's solve error (a rank-one Q of 8e7 over 6 columns beside costs
     // of 4.5e14 was called unbounded so)
-    return slope_survives_curved_part(clean, &kept);
+    if (!slope_survives_curved_part(clean, &kept)) return false;
+    // A row moved toward a closed side beyond the rounding of its terms blocks the direction unless an
+    // exact ray next to it does not move it so.
+    return !faint || level_on_an_exact_ray(clean, change, size, kept, 0) ||
+           level_on_an_exact_ray(clean, change, size, kept, 1) || level_on_an_exact_ray(clean, change, size, kept, 2);
   };
   // A component below kDirectionNoise of the largest is round-off only where the direction is a ray
   // without it; where it is not, the whole direction is judged as well: a row whose terms of 3e10 a free

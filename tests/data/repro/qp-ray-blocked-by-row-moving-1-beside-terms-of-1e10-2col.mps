@@ -1,0 +1,25 @@
+NAME planted
+OBJSENSE
+  MIN
+ROWS
+ N obj
+ G r0
+ E r1
+COLUMNS
+ x0 obj -38783030404.0
+ x0 r0 -10000000000.0
+ x0 r1 -40.0
+ x1 obj -77566060811.875
+ x1 r0 -20000000001.0
+ x1 r1 -80.0
+RHS
+ rhs r0 -140000000003.0
+ rhs r1 -560.0
+BOUNDS
+ FR bnd x0
+ LO bnd x1 2.0
+QUADOBJ
+ x0 x0 2359296.0
+ x0 x1 4718592.0
+ x1 x1 9437184.0
+ENDATA

@@ -1,0 +1,26 @@
+NAME planted
+OBJSENSE
+  MIN
+ROWS
+ N obj
+ G r0
+ G r1
+COLUMNS
+ x0 obj -2550136841.9296875
+ x0 r0 -536870911.0
+ x0 r1 -2.0
+ x1 obj 2550136846.6796875
+ x1 r0 536870912.0
+ x1 r1 2.0
+RHS
+ rhs r0 536870912.0
+ rhs r1 2.0
+BOUNDS
+ FR bnd x0
+ MI bnd x1
+ UP bnd x1 2.0
+QUADOBJ
+ x0 x0 0.0703125
+ x0 x1 -0.0703125
+ x1 x1 0.0703125
+ENDATA
