@@ -1216,8 +1216,8 @@ void qpInstanceFromModel(const HgModel& model, Instance& instance) {
 
 // The direction of whole numbers nearest to D d, D the least of 1..kLargestDenominator that takes every
 // component within kWholeShare of a whole number; true where it keeps Q r = 0 and meets no finite side
-// of a row or bound, each within the rounding of its own terms: a ray in exact arithmetic but for its fall,
-// which the loop's test judges.
+// of a row or bound, each within the rounding of its own terms (so every point along it meets the rows
+// within their tolerance, though a row may rise by less than that rounding); its fall the loop's test judges.
 static bool nearWholeRay(const Instance& instance, const Settings& settings, const std::vector<double>& d, QpVector& r) {
   constexpr int kLargestDenominator = 64;
   constexpr double kWholeShare = 1e-3;
