@@ -132,9 +132,9 @@ def _guarded_mul(a, b):
 class _Checker:
     """Walks a parsed text; every node kind, name and attribute must be on the whitelist."""
 
-    def __init__(self, text, bound, shadowable, arithmetic_only, quiet=False, unknown=None):
+    def __init__(self, text, bound, shadowable, arithmetic_only, quiet=False, as_eval=False):
         self.text = text
-        self.unknown = unknown  # tells more of an unknown name: whose it is
+        self.as_eval = as_eval  # a name the namespace lacks fails as in eval itself
         self.bound = bound
         self.shadowable = shadowable
         self.arithmetic_only = arithmetic_only
@@ -175,12 +175,11 @@ class _Checker:
                 self.refuse(f"assignment to {node.id}")
             if node.id not in scope:
                 if node.id not in self.bound:
-                    if self.unknown is NameError:
+                    if self.as_eval:
                         if valid_identifier(node.id):
                             return ()  # not in the namespace: the evaluation fails on it where it is reached
-                        if not self.quiet:
-                            raise NameError(f"name '{node.id}' is not defined", name=node.id)
-                    self.refuse(self.unknown(node.id) if self.unknown else f"unknown name {node.id}")
+                        raise NameError(f"name '{node.id}' is not defined", name=node.id)
+                    self.refuse(f"unknown name {node.id}")
                 self.names.add(node.id)
             return ()
         if t is ast.BinOp:
@@ -260,7 +259,7 @@ class _Refused(Exception):
     """A check that failed on a text whose refusal is reported under another text."""
 
 
-def _parse(text, bound, shadowable, arithmetic_only, quiet=False, unknown=None):
+def _parse(text, bound, shadowable, arithmetic_only, quiet=False, as_eval=False):
     if not isinstance(text, str):
         raise TypeError(f"a constraint text must be a str, not {type(text).__name__}")
     try:
@@ -268,10 +267,10 @@ def _parse(text, bound, shadowable, arithmetic_only, quiet=False, unknown=None):
     except (SyntaxError, ValueError, RecursionError, MemoryError) as e:
         if quiet:
             raise _Refused() from None
-        if unknown is NameError:
+        if as_eval:
             raise  # as eval itself fails on the text
         _refuse(f"cannot be parsed: {e.__class__.__name__}: {e}", text)
-    checker = _Checker(text, bound, shadowable, arithmetic_only, quiet, unknown)
+    checker = _Checker(text, bound, shadowable, arithmetic_only, quiet, as_eval)
     checker.run(tree)
     if checker.guarded:
         tree = ast.fix_missing_locations(_Guard(not arithmetic_only).visit(tree))
@@ -284,7 +283,7 @@ def _parse(text, bound, shadowable, arithmetic_only, quiet=False, unknown=None):
     return code, frozenset(checker.names), frozenset(checker.loops)
 
 
-def compile_text(text, bound, shadowable=frozenset(), arithmetic_only=False, unknown=None):
+def compile_text(text, bound, shadowable=frozenset(), arithmetic_only=False, as_eval=False):
     """Checks and compiles one text; returns the code and the values of its slots. Integer literals
     become slots, so that texts differing only in numbers share one checked and compiled code; a
     text whose shape cannot be checked is checked as it stands, which reports the refusal."""
@@ -315,13 +314,13 @@ def compile_text(text, bound, shadowable=frozenset(), arithmetic_only=False, unk
                         _compiled.clear()
                     _compiled[key] = (shape_code, shape_names - frozenset(slots), loops)
                     return shape_code, slots
-    return _parse(text, bound, shadowable, arithmetic_only, unknown=unknown)[0], {}
+    return _parse(text, bound, shadowable, arithmetic_only, as_eval=as_eval)[0], {}
 
 
 def safe_eval(text, namespace, shadowable=frozenset()):
     """Evaluates a constraint text in namespace after checking it; names are those of namespace. A
     name that namespace lacks and a text that does not parse fail as in eval itself."""
-    code, slots = compile_text(text, frozenset(namespace) | {"range"}, frozenset(shadowable), unknown=NameError)
+    code, slots = compile_text(text, frozenset(namespace) | {"range"}, frozenset(shadowable), as_eval=True)
     budget = _Budget(text)
     env = {"__builtins__": {}}
     env.update(namespace)

@@ -354,6 +354,10 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
   // that moves it toward its open side, not holding it lost one whose face has more flat directions, and
   // a ray whose projection otherwise moved another row by 2e-7 of its terms needed every row held.
   constexpr int kMaxResolved = 300;
+  // Whether a row's move goes toward a side it has.
+  auto toward_closed = [&](int i, double move) {
+    return (move > 0 && inst.constraint_upper[i] < kHgInf) || (move < 0 && inst.constraint_lower[i] > -kHgInf);
+  };
   auto level_on_an_exact_ray = [&](const QpVector& clean, const std::vector<double>& change,
                                    const std::vector<double>& size, const std::vector<char>& kept, int hold) {
     using Wide = long double;
@@ -376,9 +380,6 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
         rows[q_row[r]][c] = value;
       }
     }
-    auto toward_closed = [&](int i, double move) {
-      return (move > 0 && inst.constraint_upper[i] < kHgInf) || (move < 0 && inst.constraint_lower[i] > -kHgInf);
-    };
     std::vector<int> a_row(m, -1);
     for (int i = 0; i < m; i++) {
       if (!(size[i] > 0) || !kept[i]) continue;
@@ -509,14 +510,11 @@ void Quass::solve(const QpVector& x0, const QpVector& /*ra0*/, Basis& basis, HgT
     bool faint = false;  // a row moved toward a closed side within kDirectionNoise, beyond its rounding
     for (int i = 0; i < m; i++) {
       if (std::fabs(change[i]) <= kDirectionNoise * size[i]) {
-        if (std::fabs(change[i]) > kSumRoundoff * size[i] &&
-            ((change[i] > 0 && inst.constraint_upper[i] < kHgInf) || (change[i] < 0 && inst.constraint_lower[i] > -kHgInf)))
-          faint = true;
+        if (std::fabs(change[i]) > kSumRoundoff * size[i] && toward_closed(i, change[i])) faint = true;
         continue;
       }
       kept[i] = 0;
-      if (change[i] > 0 && inst.constraint_upper[i] < kHgInf) return false;
-      if (change[i] < 0 && inst.constraint_lower[i] > -kHgInf) return false;
+      if (toward_closed(i, change[i])) return false;
     }
     if (!curvature_is_roundoff(clean) || !falls(clean, &kept)) return false;
     double magnitude = 0.0;
